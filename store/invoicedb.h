@@ -1,0 +1,50 @@
+#pragma once
+// The invoice database: file name, connection string, schema, the totals queries and the
+// report query.  See docs/database.md for the schema and how the totals map onto SQLite.
+
+#include <QString>
+#include <QStringList>
+
+class TADOQuery;
+
+namespace billora::InvoiceDb {
+
+// "invoice_db.mdb"
+QString FileName();
+
+// The connection string for |directory| (a trailing separator is added when missing):
+// "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=<dir>/invoice_db.mdb;
+//  Mode=Share Deny None;Persist Security Info=False;"
+QString ConnectionString(const QString& directory);
+
+// The totals queries as the program words them (what is summed, with the null rules):
+// "select sum(Cost*Quantity*(1+Tax/100)) as Total" / "from InvoiceDetails" /
+// "where InvoiceID = :InvoiceID" (and InvoiceExpenses).
+QStringList ProductTotalText();
+QStringList ExpenseTotalText();
+
+// The same queries as run on SQLite over integer ten-thousandths: LineTotal(Cost, Quantity,
+// Tax) is the exact line total (NULL when any of the three is NULL, so the line is skipped)
+// and sum() yields NULL for an invoice without contributing lines.
+QStringList ProductTotalSQL();
+QStringList ExpenseTotalSQL();
+
+// "select * from Invoices" / "where InvoiceID = :InvoiceID"
+QStringList ReportQuerySQL();
+
+// Gives |query| the products (or expenses) totals text and declares its one field, the
+// money field "Total" shown with "#0.00".  Call once, before the first Open().
+enum class Section { Products, Expenses };
+void SetupTotalsQuery(TADOQuery& query, Section section);
+
+// The schema: the seven tables and the indexes on the line tables' InvoiceID.
+QStringList SchemaDDL();
+
+// Creates a new database file at |path|: the schema, one Settings row with English
+// captions and defaults, and with |demo| a small catalog and two invoices with lines.
+// The file is built under a temporary name beside |path| and moved into place only when
+// complete; an existing file is never touched.  Throws EInOutError (file exists, cannot
+// write) or EDatabaseError.
+void CreateDatabase(const QString& path, bool demo);
+
+} // namespace billora::InvoiceDb
