@@ -1,0 +1,19 @@
+#include "report/reportbands.h"
+
+#include "report/customreport.h"
+#include "report/rpcustomband.h"
+
+bool TReportBands::Has(TRpBandType type) const
+{
+    return report_->FindBand(type) != nullptr;
+}
+
+void TReportBands::Set(TRpBandType type, bool v)
+{
+    if (v == Has(type))
+        return;
+    if (v)
+        report_->CreateBand(type);
+    else
+        delete report_->FindBand(type);
+}

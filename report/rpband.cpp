@@ -1,0 +1,3 @@
+#include "report/rpband.h"
+
+TRpBand::TRpBand(QObject* owner) : TRpCustomBand(owner) {}

@@ -1,0 +1,106 @@
+#include "report/rpunitbase.h"
+
+#include "platform/error.h"
+#include "platform/textmeasure.h"
+#include "report/customreport.h"
+#include "report/rpcontrol.h"
+#include "report/rpcustomband.h"
+#include "report/rpprintable.h"
+
+#include <cmath>
+#include <cstdlib>
+
+TRpUnitBase::TRpUnitBase(TRpControl* control)
+    : control_(control),
+      units_(billora::DefaultUnit()),
+      savedUnits_(units_),
+      resolution_(billora::ScreenPixelsPerInch())
+{
+}
+
+TRpUnitBase::~TRpUnitBase() = default;
+
+billora::UnitContext TRpUnitBase::Context() const
+{
+    billora::UnitContext ctx;
+    ctx.Resolution = resolution_;
+    ctx.Zoom = zoom_;
+    if (const TCustomReport* r = ParentReport())
+        ctx.FontPoints = static_cast<long double>(std::abs(r->Font().size));
+    return ctx;
+}
+
+long double TRpUnitBase::FromNative(TRpUnit unit, bool horizontal, long double value) const
+{
+    return billora::NativeToUnit(unit, horizontal, value, Context());
+}
+
+long double TRpUnitBase::ToNative(TRpUnit unit, bool horizontal, long double value) const
+{
+    return billora::UnitToNative(unit, horizontal, value, Context());
+}
+
+TRpUnit TRpUnitBase::Units() const
+{
+    return units_;
+}
+
+void TRpUnitBase::SetUnits(TRpUnit unit)
+{
+    units_ = unit;
+}
+
+void TRpUnitBase::ApplyStoredValues()
+{
+    PushSizeToParent();
+}
+
+void TRpUnitBase::ReadValues(const QList<long double>& values)
+{
+    CheckValues(values, 0, "TRpUnitBase");
+}
+
+void TRpUnitBase::PushSizeToParent() {}
+
+QList<long double> TRpUnitBase::WriteValues() const
+{
+    return {};
+}
+
+void TRpUnitBase::SetZoom(int zoom)
+{
+    if (zoom == 0)
+        return;
+    zoom_ = zoom;
+}
+
+TCustomReport* TRpUnitBase::ParentReport() const
+{
+    if (parentReport_ != nullptr)
+        return parentReport_;
+    if (auto* r = dynamic_cast<TCustomReport*>(control_))
+        return r;
+    if (auto* b = dynamic_cast<TRpCustomBand*>(control_))
+        return b->ParentReport();
+    if (auto* p = dynamic_cast<TRpPrintable*>(control_))
+        return p->ParentReport();
+    return nullptr;
+}
+
+int TRpUnitBase::ToPixels(long double native, bool horizontal) const
+{
+    return billora::RoundToEven(FromNative(TRpUnit::Pixels, horizontal, native));
+}
+
+void TRpUnitBase::CheckValues(const QList<long double>& values, int count, const char* className)
+{
+    using namespace Qt::Literals::StringLiterals;
+    if (values.size() > count)
+        throw EConvertError(u"%1.Values holds %2 values, at most %3 expected"_s.arg(QLatin1StringView(className))
+                                .arg(values.size())
+                                .arg(count));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i]))
+            throw EConvertError(u"%1.Values: value %2 is not a number"_s.arg(QLatin1StringView(className)).arg(i + 1));
+    }
+}
