@@ -33,9 +33,10 @@ protected:
     bool InternalCanModify() const override { return false; }
 
 private:
+    void DropStatements() override;
     void BindParameters(sqlite3_stmt* st);
     QString sql_;
     TParameters parameters_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::vector<std::vector<QVariant>> rows_;
+    std::vector<std::vector<QVariant>> rows_; // raw values as SQLite returned them
 };

@@ -38,6 +38,7 @@ protected:
                       const std::vector<bool>& changed) override;
     void InternalDelete(qint64 key) override;
     void InternalClose() override;
+    void DropStatements() override;
     void DoOnNewRecordLinks() override;
 
 private:

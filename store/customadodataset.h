@@ -23,7 +23,7 @@
 #include <QPointer>
 
 struct sqlite3_stmt;
-class TADOConnection;
+#include "store/adoconnection.h"
 
 enum TCursorType { ctStatic };
 
@@ -38,8 +38,10 @@ public:
     TCursorType CursorType = ctStatic;
 
 protected:
-    // How a column stores numbers.
-    enum class Storage { Plain, TenThousandths };
+    // How a column stores numbers: plain values, money as whole ten-thousandths (MONEY,
+    // CURRENCY), or an expression without a declared type (integers read into a money
+    // field are ten-thousandths, floats are amounts).
+    enum class Storage { Plain, TenThousandths, Expression };
     struct Column {
         QString name;
         Storage storage = Storage::Plain;
@@ -47,14 +49,17 @@ protected:
 
     TADOConnection* CheckConnection() const; // throws when missing or closed
     sqlite3_stmt* Prepare(const QString& sql) const; // throws with the database's text
+    static QVariant RawValue(sqlite3_stmt* st, int col); // invalid QVariant for NULL
+    static QVariant ConvertRaw(const QVariant& raw, const TField* field, Storage storage);
     static QVariant ReadColumn(sqlite3_stmt* st, int col, const TField* field, Storage storage);
+    void BindPlain(sqlite3_stmt* st, int param, const QVariant& value) const;
     void BindValue(sqlite3_stmt* st, int param, const TField* field, const QVariant& stored,
                    Storage storage) const;
     [[noreturn]] void ThrowSqlite(const QString& context = QString()) const;
     static Storage StorageOf(const QString& declaredType);
 
     void InternalClose() override;
-    void DropStatements();
+    virtual void DropStatements();
 
     QPointer<TADOConnection> connection_;
     std::vector<Column> columns_;

@@ -103,7 +103,7 @@ public:
     TField* FindField(const QString& name) const;   // nullptr when absent; case-insensitive
     TField* FieldByName(const QString& name) const; // throws "Field '%s' not found"
     int FieldCount() const { return int(fields_.size()); }
-    TField* Fields(int i) const { return fields_.at(size_t(i)).get(); }
+    TField* Fields(int i) const { return fields_.at(size_t(i)); }
 
     // Declares a field before the first Open().  Declared data fields are the cursor's
     // fixed field list (each must name a column); with none declared the data fields are
@@ -134,6 +134,8 @@ public:
     const QVariant& FieldValue(const TField* field) const;
     void SetFieldValue(TField* field, const QVariant& stored);
     void CheckActive() const;
+    // Writes a value during insert without marking the record changed (detail link values).
+    void SetLinkValue(TField* field, const QVariant& stored);
     const std::vector<TDataSource*>& DataSources() const { return dataSources_; }
 
 protected:
@@ -191,7 +193,6 @@ private:
     void CheckDetailsBrowseMode();
     void MakeFields(const std::vector<ColumnInfo>& columns);
     void ClearRecords();
-    void MoveTo(int row, bool& moved);
     std::vector<QVariant>* ActiveBuffer() const;
     void AttachDataSource(TDataSource* ds);
     void DetachDataSource(TDataSource* ds);
@@ -200,9 +201,12 @@ private:
     void NotifyUpdateData();
 
     TDataSetState state_ = dsInactive;
-    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<std::unique_ptr<TField>> owned_; // every field ever made; never shrinks
+    std::vector<TField*> fields_;                 // the current field list
+    std::vector<TField*> declared_;
     std::vector<int> columnOf_;
     bool declaredData_ = false;
+    bool hasCalc_ = false;
     mutable std::vector<Record> records_;
     int cur_ = -1;
     bool bof_ = true;

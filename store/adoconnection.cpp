@@ -1,0 +1,135 @@
+#include "store/adoconnection.h"
+
+#include "platform/error.h"
+#include "store/dataset.h"
+#include "store/money.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// LineTotal(Cost, Quantity, Tax): the exact line total in ten-thousandths; NULL when any
+// argument is NULL so that sum() skips the line.
+void LineTotalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    qint64 v[3];
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+            sqlite3_result_null(ctx);
+            return;
+        case SQLITE_INTEGER:
+            v[i] = sqlite3_value_int64(argv[i]);
+            break;
+        default:
+            sqlite3_result_error(ctx, "LineTotal: a money column holds a value that is not a whole count of ten-thousandths", -1);
+            return;
+        }
+    }
+    std::optional<qint64> total = billora::Money::LineTotal(v[0], v[1], v[2]);
+    if (!total) {
+        sqlite3_result_error(ctx, "LineTotal: the line total is out of range", -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, *total);
+}
+
+} // namespace
+
+TADOConnection::TADOConnection(QObject* parent) : QObject(parent) {}
+
+TADOConnection::~TADOConnection() { Close(); }
+
+QString TADOConnection::DataSourceOf(const QString& connectionString)
+{
+    const QStringList parts = connectionString.split(u';');
+    for (const QString& part : parts) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        if (part.left(eq).trimmed().compare(u"Data Source"_s, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+void TADOConnection::Open()
+{
+    if (db_)
+        return;
+    const QString file = DataSourceOf(connectionString_);
+    if (file.isEmpty())
+        throw EDatabaseError(u"The connection string names no data source"_s);
+    sqlite3* db = nullptr;
+    // Read-write, never create: a missing file is an error, as it was with the original
+    // provider.  FULLMUTEX is not needed: one thread.
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&](const QString& what) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"out of memory"_s;
+        sqlite3_close_v2(db);
+        throw EDatabaseError(u"Cannot open database '%1': %2"_s.arg(file, what.isEmpty() ? text : what));
+    };
+    if (rc != SQLITE_OK) {
+        if (!QFileInfo::exists(file))
+            fail(u"the file does not exist"_s);
+        fail(QString());
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeout);
+    // Reading the schema proves the file is a database before anything else touches it.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QString());
+    if (!sqlite3_db_readonly(db, "main")) {
+        char* err = nullptr;
+        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(err ? err : "");
+            sqlite3_free(err);
+            fail(text);
+        }
+    }
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "LineTotal", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               &LineTotalFunction, nullptr, nullptr, nullptr);
+    db_ = db;
+    fileName_ = file;
+}
+
+void TADOConnection::Close()
+{
+    if (!db_)
+        return;
+    const std::vector<TDataSet*> sets = dataSets_;
+    for (TDataSet* ds : sets)
+        ds->Close();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void TADOConnection::Execute(const QString& sql)
+{
+    if (!db_)
+        throw EDatabaseError(u"Connection is not open"_s);
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        throw EDatabaseError(text);
+    }
+}
+
+void TADOConnection::RegisterDataSet(TDataSet* ds)
+{
+    if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end())
+        dataSets_.push_back(ds);
+}
+
+void TADOConnection::UnregisterDataSet(TDataSet* ds)
+{
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
+}

@@ -1,7 +1,0 @@
-#include "store/adoconnection.h"
-#include "store/adoquery.h"
-#include "store/adotable.h"
-#include "store/datasource.h"
-#include "store/invoicedb.h"
-#include "store/money.h"
-#include "platform/numformat.h"
