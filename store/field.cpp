@@ -454,18 +454,27 @@ QVariant TDateTimeField::ConvertValue(const QVariant& value) const
             return {};
         const QLocale loc;
         QDateTime dt;
+        // The user's formats; a two-digit year "yy" is read as 1950..2049, and a four-digit
+        // year is accepted where the format has two.
         for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-            if (!dt.isValid()) {
-                const QDate d = loc.toDate(s, f);
+            QString dateFormat = loc.dateFormat(f);
+            const bool shortYear = dateFormat.contains(u"yy"_s) && !dateFormat.contains(u"yyyy"_s);
+            QString timeFormat = loc.timeFormat(f);
+            timeFormat.remove(u" t"_s).remove(u't');
+            timeFormat = timeFormat.trimmed();
+            QStringList dateFormats{dateFormat};
+            if (shortYear)
+                dateFormats.prepend(QString(dateFormat).replace(u"yy"_s, u"yyyy"_s));
+            for (const QString& df : dateFormats) {
+                if (dt.isValid())
+                    break;
+                const QDate d = loc.toDate(s, df);
                 if (d.isValid())
                     dt = QDateTime(d, QTime(0, 0));
-            }
-            if (!dt.isValid())
-                dt = loc.toDateTime(s, f);
-            if (!dt.isValid()) {
-                QString tf = loc.timeFormat(f);
-                tf.remove(u" t"_s);
-                dt = loc.toDateTime(s, loc.dateFormat(QLocale::ShortFormat) + u' ' + tf);
+                if (!dt.isValid())
+                    dt = loc.toDateTime(s, df + u' ' + timeFormat);
+                if (dt.isValid() && df == dateFormat && shortYear && dt.date().year() < 1950)
+                    dt = dt.addYears(100);
             }
         }
         if (!dt.isValid())

@@ -20,6 +20,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// Readable failure messages for Qt text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
