@@ -269,7 +269,8 @@ bool ReadRecord(quint16 kind, Reader& p, PictureRecord& out)
             Reader::Fail(u"page picture: text alignment %1 is unknown"_s.arg(t.align));
         const quint16 flags = p.Get<quint16>("text flags");
         const QRect clip = p.GetRect("text clip rectangle");
-        if (flags & 1)
+        // A clip of no area is how "not clipped" looks in memory, so it reads as that.
+        if ((flags & 1) && !clip.isNull())
             t.clip = clip;
         t.text = p.GetString("text");
         out = t;
@@ -400,7 +401,7 @@ PagePicture PagePicture::Load(const QByteArray& bytes)
         Reader::Fail(u"page picture: page size %1 x %2 pixels is out of range"_s.arg(width).arg(height));
     const double dpiX = h.GetF64("header");
     const double dpiY = h.GetF64("header");
-    if (!(dpiX > 0 && dpiX <= 100000 && dpiY > 0 && dpiY <= 100000))
+    if (!(dpiX >= 1 && dpiX <= 100000 && dpiY >= 1 && dpiY <= 100000))
         Reader::Fail(u"page picture: resolution is out of range"_s);
     const quint32 count = h.Get<quint32>("header");
     const quint32 total = h.Get<quint32>("header");

@@ -284,8 +284,12 @@ void TRpPrinter::DerivePaper(const billora::PagePicture& page)
     // The page's own resolution gives its size; it is the screen's when it was recorded here.
     const long double xf = page.DpiX() / 254.0L;
     const long double yf = page.DpiY() / 254.0L;
-    const long long w = static_cast<long long>(page.Width() / xf / 40);
-    const long long h = static_cast<long long>(page.Height() / yf / 40);
+    const long double wu = page.Width() / xf / 40;
+    const long double hu = page.Height() / yf / 40;
+    if (!(wu < 1e9L && hu < 1e9L))
+        return;  // far larger than any paper: nothing can match
+    const long long w = static_cast<long long>(wu);
+    const long long h = static_cast<long long>(hu);
     for (int i = static_cast<int>(TRpPaperSize::Letter); i <= static_cast<int>(TRpPaperSize::ESheet); ++i) {
         const billora::PaperSizeInfo& info = billora::PaperInfo(static_cast<TRpPaperSize>(i));
         const long long tw = static_cast<long long>(info.widthMM / 4);

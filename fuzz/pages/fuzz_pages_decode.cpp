@@ -1,0 +1,43 @@
+// The two decoders of page data: the splay-tree expander and the page-picture reader.
+// Input: a 4-byte little-endian byte count, then coded bytes.  The expander must either
+// produce exactly that many bytes or refuse; whatever it produces is then read as a page
+// picture, which must either load and serialise back to the same bytes, or refuse.
+#include "platform/error.h"
+#include "platform/pagepicture.h"
+#include "platform/recordingcanvas.h"
+#include "report/pages/rpcompress.h"
+
+#include <QtEndian>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return 0;
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const qint64 count = qFromLittleEndian<quint32>(bytes) % (1 << 20);
+    QByteArray expanded;
+    try {
+        expanded = TRpCompress::ExpandBytes(bytes + 4, static_cast<qint64>(size) - 4, count);
+        if (expanded.size() != count)
+            std::abort();
+    } catch (const EInOutError&) {
+        expanded = QByteArray(bytes + 4, static_cast<qsizetype>(size - 4));
+    }
+    // The coder round trips whatever it is given.
+    const QByteArray coded = TRpCompress::CompressBytes(expanded);
+    if (TRpCompress::ExpandBytes(coded.constData(), coded.size(), expanded.size()) != expanded)
+        std::abort();
+    for (const QByteArray& candidate : {expanded, QByteArray(bytes + 4, static_cast<qsizetype>(size - 4))}) {
+        try {
+            const billora::PagePicture page = billora::PagePicture::Load(candidate);
+            if (billora::PagePicture::Load(page.Serialize()) != page)
+                std::abort();
+            billora::RecordingCanvas canvas(page.Size(), page.DpiX(), page.DpiY());
+            page.Play(canvas);
+        } catch (const EInOutError&) {
+        }
+    }
+    return 0;
+}
