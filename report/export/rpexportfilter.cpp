@@ -53,3 +53,17 @@ void TRpExportFilter::TextOut(long double, long double, const TFont&, const QCol
                               const QString&)
 {
 }
+
+namespace billora {
+
+bool IsHtmlDocumentFilter(const TRpExportFilter* filter)
+{
+    return filter && filter->GetFilterName() == u"HTML document"_s && filter->GetExtension() == u"HTM"_s;
+}
+
+bool IsPdfDocumentFilter(const TRpExportFilter* filter)
+{
+    return filter && filter->GetFilterName() == u"PDF document"_s && filter->GetExtension() == u"PDF"_s;
+}
+
+} // namespace billora

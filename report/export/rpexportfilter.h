@@ -93,3 +93,14 @@ std::unique_ptr<TRpExportFilter> CreateExportFilterOf(const QString& FileName)
 
 template <class Filter>
 inline constexpr TRpExportFilterClass TRpExportFilterClassOf = &CreateExportFilterOf<Filter>;
+
+namespace billora {
+
+// Some controls speak only to particular writers (a rule reaches the HTML and PDF documents,
+// a vector shape only the PDF document, an HTML label's marker only the HTML document).  The
+// writers are recognised by their fixed filter name and extension, so the controls need not
+// know the writer classes.
+bool IsHtmlDocumentFilter(const TRpExportFilter* filter);
+bool IsPdfDocumentFilter(const TRpExportFilter* filter);
+
+} // namespace billora

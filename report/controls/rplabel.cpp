@@ -1,0 +1,3 @@
+#include "report/controls/rplabel.h"
+
+TRpLabel::TRpLabel(QObject* owner) : TRpCustomLabel(owner) {}

@@ -1,0 +1,246 @@
+#include "report/controls/rpprintcontext_p.h"
+
+#include "platform/error.h"
+#include "platform/textmeasure.h"
+#include "platform/units.h"
+#include "report/controls/rpgraphics.h"
+#include "report/controls/rpshape.h"
+#include "report/customreport.h"
+#include "report/export/rpexportfilter.h"
+#include "report/pages/rpprinter.h"
+#include "report/report.h"
+#include "report/reportgeneration_fit.h"
+#include "report/rpcontroller.h"
+#include "report/rpcustomband.h"
+#include "report/rpframe.h"
+#include "report/rpprintable.h"
+#include "report/rpsubdetail.h"
+#include "store/dataset.h"
+#include "store/field.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace billora {
+
+int PrintContext::DeviceX(long double x) const
+{
+    return printer ? printer->DeviceX(x) : RoundToEven(x * xFactor);
+}
+
+int PrintContext::DeviceY(long double y) const
+{
+    return printer ? printer->DeviceY(y) : RoundToEven(y * yFactor);
+}
+
+int PrintContext::DeviceWidth(long double w) const
+{
+    return printer ? printer->DeviceWidth(w) : RoundToEven(w * xFactor);
+}
+
+int PrintContext::DeviceHeight(long double h) const
+{
+    return printer ? printer->DeviceHeight(h) : RoundToEven(h * yFactor);
+}
+
+QRect PrintContext::DeviceRect(long double x, long double y, long double w, long double h) const
+{
+    return CanvasRect(DeviceX(x), DeviceY(y), DeviceX(x + w), DeviceY(y + h));
+}
+
+PrintContext PrintContextOf(const TRpPrintable* control)
+{
+    PrintContext ctx;
+    ctx.report = control->ParentReport();
+    ctx.printer = control->Printer();
+    if (!ctx.printer && ctx.report)
+        ctx.printer = ctx.report->Printer();
+    if (!ctx.report || !ctx.printer || !ctx.printer->PageCanvas())
+        throw ERpError(u"Control "_s + control->Name() + u" printed outside a report run"_s);
+    ctx.canvas = ctx.printer->PageCanvas();
+    ctx.drawToCanvas = ctx.report->DrawToCanvas;
+    ctx.filter = ctx.report->Exporting ? ctx.report->ExportFilter : nullptr;
+    ctx.xFactor = ctx.printer->XFactor();
+    ctx.yFactor = ctx.printer->YFactor();
+    return ctx;
+}
+
+int ControlTextWidth(const TRpPrintable* control, const TFont& font, const QString& text)
+{
+    if (const TCustomReport* report = control->ParentReport())
+        return report->TextWidthOf(font, text) * control->Size().Zoom() / 100;
+    static const TextMeasure screen;
+    return screen.TextWidth(font, text) + 1;
+}
+
+int ControlTextHeight(const TRpPrintable* control, const TFont& font)
+{
+    if (const TCustomReport* report = control->ParentReport())
+        return report->TextHeightOf(font) * control->Size().Zoom() / 100;
+    static const TextMeasure screen;
+    return screen.TextHeight(font, u"A"_s);
+}
+
+bool BandCanExpand(const TRpPrintable* control, long double extra)
+{
+    const TRpCustomBand* band = control->Band();
+    const TCustomReport* report = control->ParentReport();
+    if (!band || !report)
+        return false;
+    return billora::BandCanExpand(band->Size().NativeHeight(), band->Expanded, extra, report->SpaceLeft());
+}
+
+long double BandExpand(const TRpPrintable* control, long double extra, bool& touched)
+{
+    TRpCustomBand* band = control->Band();
+    const TCustomReport* report = control->ParentReport();
+    if (!band || !report)
+        return 0;
+    ExpandBandBy(band->Size().NativeHeight(), band->Expanded, extra, touched, report->SpaceLeft());
+    return band->Expanded;
+}
+
+void FillDeviceRect(const PrintContext& ctx, const QRect& rect, const QColor& color)
+{
+    ctx.canvas->FillRect(rect, color);
+}
+
+void PrintFrame(const PrintContext& ctx, const TRpFrame& frame, const QRect& rect, const std::optional<QColor>& fill)
+{
+    if (!frame.IsPresent())
+        return;
+    if (ctx.drawToCanvas)
+        DrawFrame(frame, *ctx.canvas, rect, ctx.xFactor, ctx.yFactor);
+    if (!ctx.Exporting())
+        return;
+    for (const FrameExportShape& item : FrameExportShapes(frame, rect, ctx.xFactor, ctx.yFactor, fill)) {
+        TPen pen{item.color, item.penWidth, PenStyle::Solid};
+        TBrush brush{item.color, BrushStyle::Clear};
+        TRpShapeType shape = rpsRectangle;
+        switch (item.kind) {
+        case FrameExportShape::FilledRectangle:
+            pen.style = PenStyle::Clear;
+            brush.style = BrushStyle::Solid;
+            break;
+        case FrameExportShape::Rectangle:
+            break;
+        case FrameExportShape::HorLine:
+            shape = rpsHorLine;
+            break;
+        case FrameExportShape::VertLine:
+            shape = rpsVertLine;
+            break;
+        }
+        const std::unique_ptr<TRpShape> temp = MakeExportShape(shape, item.rect, pen, brush);
+        ctx.filter->AcceptGraphic(item.rect.left(), item.rect.top(), temp.get());
+    }
+}
+
+void PrintControlFrame(const PrintContext& ctx, const TRpPrintable* control, const QRect& rect)
+{
+    std::optional<QColor> fill;
+    if (!control->Transparent())
+        fill = control->Color();
+    PrintFrame(ctx, control->Frame(), rect, fill);
+}
+
+QSize NaturalDeviceSize(const PrintContext& ctx, const TPicture& picture)
+{
+    const long double ppi = ScreenPixelsPerInch();
+    return QSize(RoundToEven(picture.Width() / ppi * 254.0L * ctx.xFactor),
+                 RoundToEven(picture.Height() / ppi * 254.0L * ctx.yFactor));
+}
+
+void LoadPictureFromField(TField* field, TPicture& picture)
+{
+    picture.Clear();
+    auto* blob = dynamic_cast<TBlobField*>(field);
+    if (!blob)
+        return;
+    try {
+        picture.LoadFromBytes(blob->AsBytes(), field->FieldName());
+    } catch (const billora::Exception&) {
+        // A field that holds no picture prints as an empty picture.
+        picture.Clear();
+    }
+}
+
+TField* ResolveField(TDataSet* dataSet, const QString& name)
+{
+    if (!dataSet || name.isEmpty())
+        return nullptr;
+    return dataSet->FindField(name);
+}
+
+const QList<TDataSet*>* RunCursors(const TRpPrintable* control)
+{
+    const TCustomReport* report = control->ParentReport();
+    return report ? &report->Cursors : nullptr;
+}
+
+TRpEvEnvironment* ReportFunctions(const TRpPrintable* control)
+{
+    TCustomReport* report = control->ParentReport();
+    return report ? &report->Functions() : nullptr;
+}
+
+void RegisterExpressionControl(TRpPrintable* control, QObject* master, bool containsAggregate)
+{
+    TCustomReport* report = control->ParentReport();
+    if (!report)
+        return;
+    if (master) {
+        if (dynamic_cast<TReport*>(master)) {
+            if (report->Controller())
+                report->Controller()->RegisterExpression(control);
+        } else if (auto* sub = dynamic_cast<TRpSubDetail*>(master)) {
+            if (sub->BandController())
+                sub->BandController()->RegisterExpression(control);
+        }
+        return;
+    }
+    if (containsAggregate && report->Controller())
+        report->Controller()->RegisterExpression(control);
+}
+
+ReportFacts ReportFactsOf(const TRpPrintable* control)
+{
+    ReportFacts facts;
+    const TCustomReport* report = control->ParentReport();
+    if (!report)
+        return facts;
+    facts.pageNumber = report->PageNumber;
+    facts.reportTitle = report->ReportTitle;
+    if (const auto* tr = dynamic_cast<const TReport*>(report)) {
+        facts.isTReport = true;
+        facts.detailCount = 1;
+        if (TDataSet* master = tr->DataSet()) {
+            try {
+                if (master->Active())
+                    facts.detailCount = master->RecordCount();
+            } catch (const billora::Exception&) {
+                facts.detailCount = 1;
+            }
+        }
+        if (const TRpController* controller = tr->ReportController())
+            facts.detailNumber = controller->DetailNumber;
+    }
+    return facts;
+}
+
+QStringList SplitTextLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression breaks(u"\r\n|\n|\r"_s);
+    QStringList lines = text.split(breaks);
+    // A string list takes a final line break as the end of the last line, not a new line.
+    if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace billora
