@@ -665,7 +665,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
 
 void TfrmMain::btnNewClick()
 {
-    tableInvoice->Insert();
+    // A new invoice is begun at the end, where it stands once saved (the table's order), so
+    // ">" from a new invoice just saved begins the next one.
+    tableInvoice->Append();
     txtIssuedLine1->setFocus();
 }
 

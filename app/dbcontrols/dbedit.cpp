@@ -43,24 +43,30 @@ void TDBEdit::Load()
 
 void TDBEdit::UserEdited(const QString& text)
 {
-    if (loading_ || modified_)
+    if (loading_)
         return;
-    // The first change: the cursor goes into edit state first (which may begin a new record
-    // and show its values), then the user's text is put back.
-    const int cursor = cursorPosition();
-    bool editing = false;
-    billora::app::Protect(window(), [this, &editing] {
-        editing = link_.Field() && link_.CanModify() && link_.Edit();
-    });
-    if (!editing) {
-        Load();
-        return;
+    if (!modified_) {
+        // The first change: the cursor goes into edit state first (which may begin a new
+        // record and show its values), then the user's text is put back.
+        const int cursor = cursorPosition();
+        bool editing = false;
+        billora::app::Protect(window(), [this, &editing] {
+            editing = link_.Field() && link_.CanModify() && link_.Edit();
+        });
+        if (!editing) {
+            Load();
+            return;
+        }
+        loading_ = true;
+        setText(text);
+        setCursorPosition(cursor);
+        loading_ = false;
+        modified_ = true;
     }
-    loading_ = true;
-    setText(text);
-    setCursorPosition(cursor);
-    loading_ = false;
-    modified_ = true;
+    // Text goes into a text field as it is typed, so captions bound to it follow at once;
+    // other kinds are converted when the box is left (a half-typed number is not a number).
+    if (dynamic_cast<TStringField*>(link_.Field()))
+        billora::app::Protect(window(), [this] { UpdateRecord(); });
 }
 
 void TDBEdit::UpdateRecord()

@@ -456,6 +456,10 @@ void TDBGrid::Navigate(int key, Qt::KeyboardModifiers modifiers)
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (EditorMode()) { // keys sent to the grid itself while a cell is being edited
+        QCoreApplication::sendEvent(editor_, event);
+        return;
+    }
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active()) {
         event->ignore();
@@ -568,6 +572,17 @@ bool TDBGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QTableView::eventFilter(watched, event);
+}
+
+bool TDBGrid::focusNextPrevChild(bool next)
+{
+    // Tab leaves the grid: the open cell is written first, and a refused text keeps it here.
+    if (EditorMode()) {
+        if (!CommitEditor())
+            return true;
+        HideEditor();
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 void TDBGrid::mousePressEvent(QMouseEvent* event)

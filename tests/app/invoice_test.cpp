@@ -1,0 +1,307 @@
+// Invoice editing on the Invoice page: new invoices and their numbers, saving, cancelling,
+// moving, lines and totals, the print buttons, the date picker and deleting.
+
+#include "appfixture.h"
+
+#include "app/dbcontrols/datetimepicker.h"
+#include "app/dbcontrols/dbedit.h"
+#include "app/dbcontrols/dbgrid.h"
+#include "app/dbcontrols/dbtext.h"
+#include "store/adotable.h"
+#include "store/field.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class InvoiceTest : public AppTest {
+protected:
+    // An invoice with the given number; returns its InvoiceID.
+    int AddInvoice(int number, const QDate& date = QDate(2024, 1, 15))
+    {
+        AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, number}, {u"InvoiceDate"_s, date},
+                               {u"ReceiverLine1"_s, u"Customer %1"_s.arg(number)}});
+        return Read(u"Invoices"_s, u"InvoiceID"_s, u"InvoiceNum="_s + QString::number(number)).toInt();
+    }
+    void AddLine(const QString& table, int invoiceId, const QVariant& cost, const QVariant& quantity,
+                 const QVariant& tax)
+    {
+        std::map<QString, QVariant> values{{u"InvoiceID"_s, invoiceId},
+                                           {table == u"InvoiceDetails"_s ? u"ProductName"_s : u"ExpenseName"_s,
+                                            u"item"_s}};
+        if (cost.isValid())
+            values[u"Cost"_s] = cost;
+        if (quantity.isValid())
+            values[u"Quantity"_s] = quantity;
+        if (tax.isValid())
+            values[u"Tax"_s] = tax;
+        AddRow(table, values);
+    }
+};
+
+TEST_F(InvoiceTest, NewInvoiceTakesTheNextNumberTodayAndTheDefaults)
+{
+    Exec(u"update Settings set InvoiceNum = 7, IssuedText = 'From:', ReceiverText = 'To:', "
+         "CurrencyCode = 'CHF', IssuedLine1Def = 'Acme', IssuedLine4Def = 'Zurich', "
+         "HeaderText = 'Thanks', FooterText = '30 days'"_s);
+    TfrmMain* f = Open();
+    Click(f->btnNew);
+    EXPECT_EQ(f->tableInvoice->State(), dsInsert);
+    EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 7);
+    EXPECT_EQ(Inv(u"InvoiceDate"_s)->AsDateTime(), QDate::currentDate().startOfDay());
+    const std::pair<const char16_t*, const char16_t*> expected[] = {
+        {u"IssuedByText", u"From:"}, {u"ReceiverText", u"To:"},   {u"CurrencyCode", u"CHF"},
+        {u"IssuedLine1", u"Acme"},   {u"IssuedLine4", u"Zurich"}, {u"HeaderNote", u"Thanks"},
+        {u"FooterNote", u"30 days"}, {u"ReceiverLine1", u""},     {u"MiscPlus", u""},
+    };
+    for (const auto& [field, value] : expected)
+        EXPECT_EQ(Inv(QString::fromUtf16(field))->AsString(), QString::fromUtf16(value))
+            << QString::fromUtf16(field).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtIssuedLine1);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"0.00"_s);
+    EXPECT_EQ(f->dateLastCall->Date(), QDate::currentDate());
+
+    Click(f->btnSave);
+    EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"8"_s);
+    EXPECT_EQ(Read(u"Invoices"_s, u"IssuedLine1"_s, u"InvoiceNum=7"_s), u"Acme"_s);
+}
+
+TEST_F(InvoiceTest, SavingAnOldInvoiceRestartsTheSequenceAfterIt)
+{
+    AddInvoice(3);
+    AddInvoice(7);
+    Exec(u"update Settings set InvoiceNum = 8"_s);
+    TfrmMain* f = Open();
+    ASSERT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 3);
+    f->txtReceiverLine2->setFocus();
+    TypeInto(f->txtReceiverLine2, u"changed"_s);
+    Click(f->btnSave);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
+    EXPECT_EQ(Setting(u"InvoiceNum"_s)->AsInteger(), 4);
+}
+
+TEST_F(InvoiceTest, CancellingANewInvoiceLeavesNoTrace)
+{
+    AddInvoice(3);
+    Exec(u"update Settings set InvoiceNum = 4"_s);
+    TfrmMain* f = Open();
+    Click(f->btnNew);
+    TypeInto(f->txtReceiverLine1, u"Someone"_s);
+    Click(f->btnCancel);
+    EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
+    EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 3);
+    EXPECT_EQ(Count(u"Invoices"_s), 1);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
+    EXPECT_TRUE(f->btnPrint->isEnabled());
+}
+
+TEST_F(InvoiceTest, NextPastTheLastInvoiceBeginsANewOne)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TfrmMain*)> act;
+    };
+    const Case cases[] = {
+        {"> > on two invoices", [](TfrmMain* f) { Click(f->btnNext); Click(f->btnNext); }},
+        {">> then >", [](TfrmMain* f) { Click(f->btnLast); Click(f->btnNext); }},
+    };
+    AddInvoice(1);
+    AddInvoice(2);
+    Exec(u"update Settings set InvoiceNum = 3"_s);
+    for (const auto& c : cases) {
+        TfrmMain* f = Open();
+        c.act(f);
+        EXPECT_EQ(f->tableInvoice->State(), dsInsert) << c.how;
+        EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 3) << c.how;
+        Click(f->btnCancel);
+        Close();
+    }
+    // ">" on a changed new invoice saves it first, then begins the next one.
+    TfrmMain* f = Open();
+    Click(f->btnLast);
+    Click(f->btnNext);
+    TypeInto(f->txtReceiverLine1, u"Third"_s);
+    Click(f->btnNext);
+    EXPECT_EQ(Count(u"Invoices"_s), 3);
+    EXPECT_EQ(Read(u"Invoices"_s, u"ReceiverLine1"_s, u"InvoiceNum=3"_s), u"Third"_s);
+    EXPECT_EQ(f->tableInvoice->State(), dsInsert);
+    EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 4);
+}
+
+TEST_F(InvoiceTest, LineTotalsAndTheInvoiceTotal)
+{
+    struct Case {
+        const char* name;
+        QVariant cost, quantity, tax;
+        QString lineTotal, invoiceTotal;
+    };
+    const Case cases[] = {
+        {"10 x 2 at 15 %", 10.0, 2.0, 15.0, u"23.00"_s, u"23.00"_s},
+        {"no tax percentage counts nothing", 10.0, 2.0, QVariant(), QString(), u"0.00"_s},
+        {"zero tax", 10.0, 3.0, 0.0, u"30.00"_s, u"30.00"_s},
+        {"a tie rounds away from zero", 0.125, 1.0, 0.0, u"0.13"_s, u"0.13"_s},
+    };
+    for (const auto& c : cases) {
+        Exec(u"delete from InvoiceDetails"_s);
+        Exec(u"delete from Invoices"_s);
+        const int id = AddInvoice(1);
+        AddLine(u"InvoiceDetails"_s, id, c.cost, c.quantity, c.tax);
+        TfrmMain* f = Open();
+        EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Total"_s)->DisplayText(), c.lineTotal) << c.name;
+        EXPECT_EQ(f->txtInvoiceTotal->text(), c.invoiceTotal) << c.name;
+        EXPECT_EQ(f->DBText3->text(), c.lineTotal) << c.name; // the section total
+        Close();
+    }
+}
+
+TEST_F(InvoiceTest, InvoiceTotalIsBothSectionsWhateverMiscAndDiscountHold)
+{
+    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 1}, {u"MiscPlus"_s, 5.0}, {u"Discount"_s, 7.0}});
+    const int id = Read(u"Invoices"_s, u"InvoiceID"_s).toInt();
+    AddLine(u"InvoiceDetails"_s, id, 40.0, 2.0, 0.0);
+    AddLine(u"InvoiceDetails"_s, id, 20.0, 1.0, 0.0);
+    AddLine(u"InvoiceExpenses"_s, id, 20.5, 1.0, 0.0);
+    const int empty = AddInvoice(2);
+    TfrmMain* f = Open();
+    EXPECT_EQ(f->DBText3->text(), u"100.00"_s);
+    EXPECT_EQ(f->DBText2->text(), u"20.50"_s);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"120.50"_s);
+    EXPECT_FALSE(f->txtMiscPlus->text().isEmpty());
+
+    Click(f->btnNext); // an invoice without lines: empty section totals, total 0.00
+    ASSERT_EQ(Inv(u"InvoiceID"_s)->AsInteger(), empty);
+    EXPECT_EQ(f->DBText3->text(), QString());
+    EXPECT_EQ(f->DBText2->text(), QString());
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"0.00"_s);
+}
+
+TEST_F(InvoiceTest, LinesTypedIntoTheGridAreSavedAndTotalled)
+{
+    Exec(u"update Settings set InvoiceNum = 12"_s);
+    TfrmMain* f = Open();
+    Click(f->btnNew);
+    TypeInto(f->txtReceiverLine1, u"Buyer"_s);
+    // Entering the grid saves (and numbers) the new invoice first.
+    f->DBGrid1->setFocus();
+    EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"13"_s);
+    Key(f->DBGrid1, Qt::Key_Insert);
+    ASSERT_EQ(f->tableInvoiceDetails->State(), dsInsert);
+    EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Quantity"_s)->AsString(), u"1"_s);
+    EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"InvoiceID"_s)->AsInteger(),
+              Inv(u"InvoiceID"_s)->AsInteger());
+    QTest::keyClicks(f->DBGrid1, u"Design"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Return);
+    Key(f->DBGrid1, Qt::Key_Right);
+    QTest::keyClicks(f->DBGrid1, u"10"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Return);
+    Key(f->DBGrid1, Qt::Key_Right);
+    Key(f->DBGrid1, Qt::Key_Right);
+    QTest::keyClicks(f->DBGrid1, u"15"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Total"_s)->DisplayText(), u"11.50"_s);
+    // Leaving the row (Down past the last begins another) saves it; the totals follow.
+    Key(f->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(Count(u"InvoiceDetails"_s), 1);
+    EXPECT_EQ(Read(u"InvoiceDetails"_s, u"ProductName"_s), u"Design"_s);
+    EXPECT_EQ(f->DBText3->text(), u"11.50"_s);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"11.50"_s);
+}
+
+TEST_F(InvoiceTest, PrintAndPreviewAreOffWhileTheInvoiceIsEdited)
+{
+    AddInvoice(1);
+    TfrmMain* f = Open();
+    auto enabled = [f] { return f->btnPrint->isEnabled() && f->btnPreview->isEnabled(); };
+    auto disabled = [f] { return !f->btnPrint->isEnabled() && !f->btnPreview->isEnabled(); };
+    EXPECT_TRUE(enabled());
+    TypeInto(f->txtIssuedLine2, u"a"_s);
+    EXPECT_TRUE(disabled()) << "first keystroke";
+    Click(f->btnSave);
+    EXPECT_TRUE(enabled()) << "after Save";
+    TypeInto(f->txtIssuedLine2, u"b"_s);
+    EXPECT_TRUE(disabled());
+    Click(f->btnCancel);
+    EXPECT_TRUE(enabled()) << "after Cancel";
+    Click(f->btnNew);
+    EXPECT_TRUE(disabled()) << "new invoice";
+}
+
+TEST_F(InvoiceTest, PickingADateSavesTheInvoiceAndRenumbers)
+{
+    AddInvoice(3, QDate(2024, 1, 15));
+    AddInvoice(9, QDate(2024, 2, 20));
+    Exec(u"update Settings set InvoiceNum = 10"_s);
+    TfrmMain* f = Open();
+    EXPECT_EQ(f->dateLastCall->Date(), QDate(2024, 1, 15));
+    TypeInto(f->txtReceiverLine3, u"pending"_s);
+    f->dateLastCall->setDate(QDate(2024, 5, 6)); // as the calendar does when a day is picked
+    EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
+    EXPECT_EQ(Read(u"Invoices"_s, u"InvoiceDate"_s, u"InvoiceNum=3"_s),
+              f->tableInvoice->FieldByName(u"InvoiceDate"_s)->AsString());
+    EXPECT_EQ(Inv(u"InvoiceDate"_s)->AsDateTime(), QDate(2024, 5, 6).startOfDay());
+    EXPECT_EQ(Read(u"Invoices"_s, u"ReceiverLine3"_s, u"InvoiceNum=3"_s), u"pending"_s);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
+
+    // The picker follows the invoice, and setting it so saves nothing.
+    Click(f->btnNext);
+    EXPECT_EQ(f->dateLastCall->Date(), QDate(2024, 2, 20));
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
+}
+
+TEST_F(InvoiceTest, DeletingAnInvoiceAsksFirst)
+{
+    AddInvoice(1);
+    AddInvoice(2);
+    TfrmMain* f = Open();
+    f->mniInvoices->trigger();
+    answers_ = {false};
+    Click(f->btnDeleteInvoice);
+    EXPECT_EQ(questions_, std::vector<QString>{u"Delete selected Record?"_s});
+    EXPECT_EQ(Count(u"Invoices"_s), 2);
+    answers_ = {true};
+    Click(f->btnDeleteInvoice);
+    EXPECT_EQ(Count(u"Invoices"_s), 1);
+    EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 2);
+}
+
+TEST_F(InvoiceTest, DeleteRowRemovesALineWithoutAskingAndFailsOnAnEmptyList)
+{
+    const int id = AddInvoice(1);
+    AddLine(u"InvoiceExpenses"_s, id, 5.0, 1.0, 0.0);
+    TfrmMain* f = Open();
+    Click(f->btnDeleteExpense);
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_EQ(Count(u"InvoiceExpenses"_s), 0);
+    Click(f->btnDeleteExpense);
+    Click(f->btnDeleteInvoiceDetail);
+    EXPECT_EQ(errors_, (std::vector<QString>{u"Cannot perform this operation on an empty dataset"_s,
+                                             u"Cannot perform this operation on an empty dataset"_s}));
+}
+
+TEST_F(InvoiceTest, MoneyTextThatIsNotANumberIsRefusedAndKept)
+{
+    AddInvoice(1);
+    TfrmMain* f = Open();
+    TypeInto(f->txtMiscPlus, u"abc"_s);
+    f->txtDiscount->setFocus(); // leaving the box writes it back
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], u"'abc' is not a valid floating point value for field 'MiscPlus'"_s);
+    EXPECT_EQ(f->txtMiscPlus->text(), u"abc"_s);
+    EXPECT_EQ(f->tableInvoice->State(), dsEdit);
+    // Saving with the text still there fails the same way and keeps the invoice in edit.
+    errors_.clear();
+    Click(f->btnSave);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(f->tableInvoice->State(), dsEdit);
+}
+
+} // namespace
