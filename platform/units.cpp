@@ -77,7 +77,8 @@ int RoundToEven(long double value)
 
 bool LocaleUsesUSMeasurement()
 {
-    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    // QLocale() is the system locale unless the program (or a test) chose a default.
+    return QLocale().measurementSystem() == QLocale::ImperialUSSystem;
 }
 
 TRpUnit DefaultUnit()

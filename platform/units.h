@@ -36,7 +36,8 @@ long double UnitToNative(TRpUnit unit, bool horizontal, long double value, const
 // range clamp to it; NaN gives 0.
 int RoundToEven(long double value);
 
-// True when the system locale measures in U.S. units (QLocale::ImperialUSSystem).
+// True when the locale measures in U.S. units (QLocale::ImperialUSSystem): the system
+// locale, or the default a test pins with QLocale::setDefault.
 bool LocaleUsesUSMeasurement();
 
 // The unit a new measure object starts in: Inches in a U.S.-measurement locale, else MM.

@@ -33,7 +33,7 @@ void TRpBandSize::SetNativeWidth(long double v)
         PushSizeToParent();
 }
 
-void TRpBandSize::ReadValues(const QList<long double>& values)
+void TRpBandSize::ReadValues(const std::vector<long double>& values)
 {
     CheckValues(values, 2, "TRpBandSize");
     if (values.size() > 0)
@@ -42,7 +42,7 @@ void TRpBandSize::ReadValues(const QList<long double>& values)
         width_ = values[1];
 }
 
-QList<long double> TRpBandSize::WriteValues() const
+std::vector<long double> TRpBandSize::WriteValues() const
 {
     return {height_, width_};
 }

@@ -24,9 +24,9 @@ public:
 
     TRpCustomBand* Band() const;
 
-    void ReadValues(const QList<long double>& values) override;
+    void ReadValues(const std::vector<long double>& values) override;
     void PushSizeToParent() override;
-    QList<long double> WriteValues() const override;
+    std::vector<long double> WriteValues() const override;
 
 private:
     long double height_ = 0;

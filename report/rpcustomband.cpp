@@ -198,6 +198,7 @@ void TRpCustomBand::BoundsChanged(const QRect& old)
                 p->AlignInBand();
         }
     }
-    if (Height() != old.height() && report_ != nullptr && !size_->ParentUpdating())
+    // A new height moves the bands below (LayoutBands itself never changes heights).
+    if (Height() != old.height() && report_ != nullptr && !report_->Destroying())
         report_->LayoutBands();
 }

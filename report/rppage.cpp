@@ -132,15 +132,15 @@ void TRpPage::SetColumns(int n)
     Changed();
 }
 
-void TRpPage::ReadValues(const QList<long double>& values)
+void TRpPage::ReadValues(const std::vector<long double>& values)
 {
     CheckValues(values, 7, "TRpPage");
     long double* fields[] = {&bottomMargin_, &length_, &topMargin_, &width_, &leftMargin_, &rightMargin_, &columnSpace_};
-    for (qsizetype i = 0; i < values.size(); ++i)
+    for (size_t i = 0; i < values.size(); ++i)
         *fields[i] = values[i];
 }
 
-QList<long double> TRpPage::WriteValues() const
+std::vector<long double> TRpPage::WriteValues() const
 {
     return {bottomMargin_, length_, topMargin_, width_, leftMargin_, rightMargin_, columnSpace_};
 }

@@ -68,11 +68,11 @@ public:
 
     TCustomReport* Report() const;
 
-    void ReadValues(const QList<long double>& values) override;
+    void ReadValues(const std::vector<long double>& values) override;
     // Lays the report's bands out again and sizes the report to the page in pixels.
     void PushSizeToParent() override;
     void SetUnits(TRpUnit unit) override;
-    QList<long double> WriteValues() const override;
+    std::vector<long double> WriteValues() const override;
 
     // Sets width and length whatever the paper size (the report's own resize on the design
     // surface, the print dialog's paper, stored values).  Native units.

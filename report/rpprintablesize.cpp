@@ -39,15 +39,15 @@ void TRpPrintableSize::SetNativeHeight(long double v)
     Changed();
 }
 
-void TRpPrintableSize::ReadValues(const QList<long double>& values)
+void TRpPrintableSize::ReadValues(const std::vector<long double>& values)
 {
     CheckValues(values, 4, "TRpPrintableSize");
     long double* fields[] = {&height_, &left_, &top_, &width_};
-    for (qsizetype i = 0; i < values.size(); ++i)
+    for (size_t i = 0; i < values.size(); ++i)
         *fields[i] = values[i];
 }
 
-QList<long double> TRpPrintableSize::WriteValues() const
+std::vector<long double> TRpPrintableSize::WriteValues() const
 {
     return {height_, left_, top_, width_};
 }

@@ -32,9 +32,9 @@ public:
 
     TRpPrintable* Printable() const;
 
-    void ReadValues(const QList<long double>& values) override;
+    void ReadValues(const std::vector<long double>& values) override;
     void PushSizeToParent() override;
-    QList<long double> WriteValues() const override;
+    std::vector<long double> WriteValues() const override;
 
 private:
     void Changed();

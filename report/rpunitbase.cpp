@@ -55,14 +55,14 @@ void TRpUnitBase::ApplyStoredValues()
     PushSizeToParent();
 }
 
-void TRpUnitBase::ReadValues(const QList<long double>& values)
+void TRpUnitBase::ReadValues(const std::vector<long double>& values)
 {
     CheckValues(values, 0, "TRpUnitBase");
 }
 
 void TRpUnitBase::PushSizeToParent() {}
 
-QList<long double> TRpUnitBase::WriteValues() const
+std::vector<long double> TRpUnitBase::WriteValues() const
 {
     return {};
 }
@@ -92,15 +92,15 @@ int TRpUnitBase::ToPixels(long double native, bool horizontal) const
     return billora::RoundToEven(FromNative(TRpUnit::Pixels, horizontal, native));
 }
 
-void TRpUnitBase::CheckValues(const QList<long double>& values, int count, const char* className)
+void TRpUnitBase::CheckValues(const std::vector<long double>& values, int count, const char* className)
 {
     using namespace Qt::Literals::StringLiterals;
-    if (values.size() > count)
+    if (values.size() > static_cast<size_t>(count))
         throw EConvertError(u"%1.Values holds %2 values, at most %3 expected"_s.arg(QLatin1StringView(className))
-                                .arg(values.size())
+                                .arg(qulonglong(values.size()))
                                 .arg(count));
-    for (qsizetype i = 0; i < values.size(); ++i) {
+    for (size_t i = 0; i < values.size(); ++i) {
         if (!std::isfinite(values[i]))
-            throw EConvertError(u"%1.Values: value %2 is not a number"_s.arg(QLatin1StringView(className)).arg(i + 1));
+            throw EConvertError(u"%1.Values: value %2 is not a number"_s.arg(QLatin1StringView(className)).arg(qulonglong(i + 1)));
     }
 }

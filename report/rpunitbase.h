@@ -9,7 +9,7 @@
 
 #include "platform/units.h"
 
-#include <QList>
+#include <vector>
 
 class TCustomReport;
 class TRpControl;
@@ -34,12 +34,12 @@ public:
     // Reads the stored "Values" list (native units, in the class's fixed order).  Fewer
     // values than the class holds leave the rest as they are; more, or a value that is not
     // a finite number, raise EConvertError and change nothing.
-    virtual void ReadValues(const QList<long double>& values);
+    virtual void ReadValues(const std::vector<long double>& values);
     // Converts the stored values to pixels (this object's zoom) and sets the control's bounds.
     virtual void PushSizeToParent();
     virtual void SetUnits(TRpUnit unit);
     // The stored "Values" list, native units, in the class's fixed order.
-    virtual QList<long double> WriteValues() const;
+    virtual std::vector<long double> WriteValues() const;
 
     // Temporary unit switch: SaveUnits remembers the current unit, RestoreUnits returns to it.
     void SaveUnits() { savedUnits_ = units_; }
@@ -71,7 +71,7 @@ protected:
     billora::UnitContext Context() const;
     // Shared ReadValues check: throws EConvertError when `values` cannot be applied to a
     // class holding `count` values.
-    static void CheckValues(const QList<long double>& values, int count, const char* className);
+    static void CheckValues(const std::vector<long double>& values, int count, const char* className);
 
 private:
     TRpControl* control_;
