@@ -449,6 +449,7 @@ void TfrmMain::CreateHistoryPage()
     Wire(btnDeleteInvoice, &TfrmMain::btnDeleteInvoiceClick);
     gridInvoices = Make<TDBGrid>(List, u"gridInvoices"_s);
     gridInvoices->setGeometry(0, 72, 727, 422);
+    List->installEventFilter(this);
     gridInvoices->SetDataSource(dsInvoice);
     gridInvoices->AddColumn(u"InvoiceID"_s, u" ID"_s, 34);
     gridInvoices->AddColumn(u"InvoiceDate"_s, u"Date"_s, 90);
@@ -571,9 +572,16 @@ void TfrmMain::PlaceDatePicker()
 void TfrmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (gridInvoices && List)
-        gridInvoices->resize(List->width() - gridInvoices->x(), List->height() - gridInvoices->y());
     PlaceDatePicker();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The History grid grows with its page, down to its designed size.
+    if (watched == List && event->type() == QEvent::Resize)
+        gridInvoices->resize(std::max(727, List->width() - gridInvoices->x()),
+                             std::max(422, List->height() - gridInvoices->y()));
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
