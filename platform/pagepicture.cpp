@@ -112,8 +112,8 @@ public:
         const quint32 n = Get<quint32>(what);
         Need(qint64(n) * 2, what);
         QString s(static_cast<qsizetype>(n), Qt::Uninitialized);
-        for (quint32 i = 0; i < n; ++i)
-            s[static_cast<qsizetype>(i)] = QChar(Get<quint16>(what));
+        qFromLittleEndian<quint16>(p_, static_cast<qsizetype>(n), s.data());
+        p_ += qint64(n) * 2;
         return s;
     }
     QByteArray GetBytes(qint64 n, const char* what)

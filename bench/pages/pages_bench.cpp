@@ -80,7 +80,7 @@ void RecordCompressSave(benchmark::State& state)
     state.counters["rss_growth_kB"] = double(growth);
     state.counters["file_kB"] = double(QFile(dir.filePath(u"register.brp"_s)).size() / 1024);
 }
-BENCHMARK(RecordCompressSave)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordCompressSave)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ReadScattered(benchmark::State& state)
 {
@@ -104,7 +104,7 @@ void ReadScattered(benchmark::State& state)
             benchmark::DoNotOptimize(printer.PageImage(n));
     }
 }
-BENCHMARK(ReadScattered)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadScattered)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

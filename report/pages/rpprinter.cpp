@@ -160,7 +160,6 @@ void TRpPrinter::StartDocument()
         if (!printerAvailable_)
             throw ERpError(u"No printer is available"_s);
         printer_->ApplySettings(settings_);
-        printer_->ReadSettings(settings_);
         leftOffset_ = settings_.LeftOffset;
         topOffset_ = settings_.TopOffset;
     } else {
