@@ -304,7 +304,12 @@ void MakeRoom(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     const int need = RoundToEven(ChainedHeight(band));
     const TRpPage& page = report->Page();
     const long double body = page.NativeLength() - (page.NativeTopMargin() + page.NativeBottomMargin());
-    if (billora::BandNeedsNewColumn(report->PageNumber, type == rbPageFooter, need, report->SpaceLeft(), body)) {
+    // A band taller than the body fits nowhere; it prints where it is, but from the top of
+    // a column rather than below other bands, where it would run off the paper.
+    const bool tallBelowTop = type != rbPageFooter && need > body && report->PageNumber > 0
+        && report->CurrentY > report->ColumnTop && need > report->SpaceLeft();
+    if (tallBelowTop
+        || billora::BandNeedsNewColumn(report->PageNumber, type == rbPageFooter, need, report->SpaceLeft(), body)) {
         billora::gBreakInProgress = type == rbDetail;
         report->NextColumn();
     } else if (type == rbDetail) {
