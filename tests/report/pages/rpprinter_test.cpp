@@ -413,17 +413,20 @@ void PutInt32(QByteArray& b, qint64 at, qint32 v)
 TEST(RpPrinter, EveryTruncationOfAReportFileIsRefused)
 {
     QTemporaryDir dir;
-    TRpPrinter printer;
-    printer.SetCompression(true);
-    RecordRun(printer, 3, 2);
-    printer.SaveToFile(dir.filePath(u"good.brp"_s));
-    const QByteArray good = ReadAll(dir.filePath(u"good.brp"_s));
-    ASSERT_TRUE(LoadAndReadAll(dir.filePath(u"good.brp"_s)).isEmpty());
-    const QString cut = dir.filePath(u"cut.brp"_s);
-    for (int len = 0; len < good.size(); ++len) {
-        WriteAll(cut, good.left(len));
-        const QString error = LoadAndReadAll(cut);
-        EXPECT_TRUE(error.contains(cut)) << "cut at " << len << ": " << error.toStdString();
+    for (bool compressed : {false, true}) {
+        TRpPrinter printer;
+        printer.SetCompression(compressed);
+        RecordRun(printer, 3, 2);
+        printer.SaveToFile(dir.filePath(u"good.brp"_s));
+        const QByteArray good = ReadAll(dir.filePath(u"good.brp"_s));
+        ASSERT_TRUE(LoadAndReadAll(dir.filePath(u"good.brp"_s)).isEmpty());
+        const QString cut = dir.filePath(u"cut.brp"_s);
+        for (int len = 0; len < good.size(); ++len) {
+            WriteAll(cut, good.left(len));
+            const QString error = LoadAndReadAll(cut);
+            EXPECT_TRUE(error.contains(cut)) << (compressed ? "compressed" : "plain") << " file cut at " << len << ": "
+                                             << error.toStdString();
+        }
     }
 }
 
