@@ -45,11 +45,8 @@ void TADOQuery::BindParameters(sqlite3_stmt* st)
 std::vector<TDataSet::ColumnInfo> TADOQuery::InternalOpen()
 {
     CheckConnection();
-    if (!stmt_ || sqlite3_db_handle(stmt_) != connection_->Handle()) {
-        DropStatements();
-        stmt_ = Prepare(sql_);
-    }
-    sqlite3_reset(stmt_);
+    DropStatements();
+    stmt_ = Prepare(sql_);
     BindParameters(stmt_);
     rows_.clear();
     const int count = sqlite3_column_count(stmt_);
@@ -117,18 +114,21 @@ void TADOQuery::InternalDelete(qint64)
     throw EDatabaseError(u"Cannot modify a read-only dataset"_s);
 }
 
-void TADOQuery::InternalClose() { rows_.clear(); }
+// The statement goes with the rows: a statement kept across a closed connection could
+// outlive its database handle.
+void TADOQuery::InternalClose()
+{
+    rows_.clear();
+    DropStatements();
+}
 
 int TADOQuery::ExecSQL()
 {
     CheckConnection();
     if (Active())
         Close();
-    if (!stmt_ || sqlite3_db_handle(stmt_) != connection_->Handle()) {
-        DropStatements();
-        stmt_ = Prepare(sql_);
-    }
-    sqlite3_reset(stmt_);
+    DropStatements();
+    stmt_ = Prepare(sql_);
     BindParameters(stmt_);
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {

@@ -275,10 +275,9 @@ QVariant TDataSet::ValueAt(int row, int fieldIndex) const
     CheckActive();
     if (row < 0 || row >= int(records_.size()) || fieldIndex < 0 || fieldIndex >= FieldCount())
         return {};
-    if (row == cur_ && (state_ == dsEdit || state_ == dsInsert))
-        return editBuffer_[size_t(fieldIndex)];
-    EnsureFetched(row);
-    return (*records_[size_t(row)].values)[size_t(fieldIndex)];
+    Restore<std::vector<QVariant>*> keep(calcBuffer_);
+    calcBuffer_ = RowBuffer(row);
+    return fields_[size_t(fieldIndex)]->AsVariant();
 }
 
 QString TDataSet::DisplayTextAt(int row, int fieldIndex) const
@@ -286,16 +285,17 @@ QString TDataSet::DisplayTextAt(int row, int fieldIndex) const
     CheckActive();
     if (row < 0 || row >= int(records_.size()) || fieldIndex < 0 || fieldIndex >= FieldCount())
         return {};
-    std::vector<QVariant>* buffer;
-    if (row == cur_ && (state_ == dsEdit || state_ == dsInsert)) {
-        buffer = const_cast<std::vector<QVariant>*>(&editBuffer_);
-    } else {
-        EnsureFetched(row);
-        buffer = records_[size_t(row)].values.get();
-    }
     Restore<std::vector<QVariant>*> keep(calcBuffer_);
-    calcBuffer_ = buffer;
+    calcBuffer_ = RowBuffer(row);
     return fields_[size_t(fieldIndex)]->DisplayText();
+}
+
+std::vector<QVariant>* TDataSet::RowBuffer(int row) const
+{
+    if (row == cur_ && (state_ == dsEdit || state_ == dsInsert))
+        return const_cast<std::vector<QVariant>*>(&editBuffer_);
+    EnsureFetched(row);
+    return records_[size_t(row)].values.get();
 }
 
 // ---------------------------------------------------------------- state and notifications

@@ -116,8 +116,9 @@ public:
         return static_cast<F*>(AddField(std::make_unique<F>(name, kind)));
     }
 
-    // Value of field |fieldIndex| on record |row| (0-based, pending new record included),
-    // for grids that show many rows; the current record is not changed and no event fires.
+    // Value (as AsVariant) and display text of field |fieldIndex| on record |row| (0-based,
+    // pending new record included), for grids that show many rows; the current record is
+    // not changed and no event fires.
     QVariant ValueAt(int row, int fieldIndex) const;
     QString DisplayTextAt(int row, int fieldIndex) const;
 
@@ -194,6 +195,7 @@ private:
     void MakeFields(const std::vector<ColumnInfo>& columns);
     void ClearRecords();
     std::vector<QVariant>* ActiveBuffer() const;
+    std::vector<QVariant>* RowBuffer(int row) const;
     void AttachDataSource(TDataSource* ds);
     void DetachDataSource(TDataSource* ds);
     void NotifyScrolled();

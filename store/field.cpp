@@ -353,6 +353,14 @@ QString TBCDField::DisplayText() const
 
 QString TBCDField::Text() const { return DisplayText(); }
 
+QVariant TBCDField::AsVariant() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.typeId() == QMetaType::Double)
+        return v;
+    return Money::ToDouble(v.toLongLong());
+}
+
 // ---------------------------------------------------------------- TFloatField
 
 QVariant TFloatField::ConvertValue(const QVariant& value) const

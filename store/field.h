@@ -75,7 +75,9 @@ public:
     virtual double AsFloat() const;
     virtual QDateTime AsDateTime() const;
     virtual bool AsBoolean() const;
-    QVariant AsVariant() const; // invalid QVariant when empty
+    // Invalid QVariant when empty; otherwise the value in its natural type (qint32, double
+    // for money amounts (use TBCDField::AsMoney for the exact value), QString, QDateTime, ...).
+    virtual QVariant AsVariant() const;
 
     virtual void SetAsString(const QString& text);
     virtual void SetAsInteger(qint32 value);
@@ -201,6 +203,7 @@ public:
     void SetAsBoolean(bool value) override;
     QString DisplayText() const override;
     QString Text() const override;
+    QVariant AsVariant() const override; // the amount as a double
 
 private:
     int precision_ = 19;

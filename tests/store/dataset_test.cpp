@@ -227,7 +227,7 @@ TEST_F(CursorTest, MovingWhileEditingPostsAChangedRecord)
     log.Clear();
     products->Next();
     EXPECT_EQ(log.Main(), (Events{"BeforePost", "State:browse", "AfterPost", "AfterScroll"}));
-    EXPECT_EQ(Scalar(u"select Cost from Products where ProductID = 1"_s).toLongLong(), 72500);
+    EXPECT_EQ(Scalar(u"select typeof(Cost) || ':' || Cost from Products where ProductID = 1"_s).toString(), u"integer:72500"_s);
 }
 
 TEST_F(CursorTest, BeforeEventThrowingVetoesTheOperation)

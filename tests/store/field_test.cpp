@@ -189,6 +189,9 @@ TEST_F(FieldTest, MoneyIsStoredAsExactTenThousandths)
     kinds->Open();
     EXPECT_EQ(amount->AsMoney(), std::numeric_limits<qint64>::max());
     EXPECT_EQ(kinds->FieldByName(u"Wide"_s)->AsString(), u"1.5"_s);
+    // As a variant a money field gives its amount, not the stored count.
+    EXPECT_EQ(kinds->FieldByName(u"Wide"_s)->AsVariant(), QVariant(1.5));
+    EXPECT_EQ(kinds->ValueAt(0, kinds->FieldByName(u"Wide"_s)->Index()), QVariant(1.5));
 }
 
 TEST_F(FieldTest, UnrepresentableMoneyShowsOverflow)
