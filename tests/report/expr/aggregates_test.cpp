@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class AggregateTest : public ::testing::Test {
+class ExprAggregateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,7 +49,7 @@ TRpEvValue F(double v) { return TRpEvValue::Float(v); }
 TRpEvValue S(const char16_t* v) { return TRpEvValue::String(QString::fromUtf16(v)); }
 TRpEvValue B(bool v) { return TRpEvValue::Boolean(v); }
 
-TEST_F(AggregateTest, RunningResults)
+TEST_F(ExprAggregateTest, RunningResults)
 {
     struct Case {
         const char16_t* expression;
@@ -88,7 +88,7 @@ TEST_F(AggregateTest, RunningResults)
     }
 }
 
-TEST_F(AggregateTest, EvaluateReadsWithoutAddingAndResetStartsOver)
+TEST_F(ExprAggregateTest, EvaluateReadsWithoutAddingAndResetStartsOver)
 {
     EXPECT_EQ(Run(u"'total ' + STR(SUM(V)) + ' in ' + STR(COUNT)"_s, {I(4), I(6)}), u"evString total 10 in 2"_s);
     EXPECT_EQ(Describe(e.Evaluate()), u"evString total 10 in 2"_s);

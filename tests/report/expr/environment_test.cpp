@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A report-like environment, active for the test's lifetime.
-class EnvironmentTest : public ::testing::Test {
+class ExprEnvironmentTest : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
     void TearDown() override
@@ -28,7 +28,7 @@ protected:
     TRpEvEnvironment env;
 };
 
-TEST_F(EnvironmentTest, EntriesNameEachOtherAndLocalWinsOverGlobal)
+TEST_F(ExprEnvironmentTest, EntriesNameEachOtherAndLocalWinsOverGlobal)
 {
     env.AddFunction(u"Rate"_s, u"2"_s);
     env.AddFunction(u"Double"_s, u"RATE * 3"_s);
@@ -55,7 +55,7 @@ TEST_F(EnvironmentTest, EntriesNameEachOtherAndLocalWinsOverGlobal)
         EXPECT_EQ(EvalHere(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
 }
 
-TEST_F(EnvironmentTest, CyclesEndInRecursiveCallsNotAllowed)
+TEST_F(ExprEnvironmentTest, CyclesEndInRecursiveCallsNotAllowed)
 {
     env.AddFunction(u"Self"_s, u"Self + 1"_s);
     env.AddFunction(u"Ping"_s, u"Pong"_s);
@@ -67,7 +67,7 @@ TEST_F(EnvironmentTest, CyclesEndInRecursiveCallsNotAllowed)
     EXPECT_EQ(EvalHere(u"Ping"_s), u"evError Recursive calls not allowed"_s);
 }
 
-TEST_F(EnvironmentTest, PublishesRunTimeValuesThroughFirstElements)
+TEST_F(ExprEnvironmentTest, PublishesRunTimeValuesThroughFirstElements)
 {
     env.AddFunction(u"PAGENUMBER"_s, u"0"_s);
     env.AddFunction(u"COLUMNNUMBER"_s, u"0"_s);
@@ -97,7 +97,7 @@ TEST_F(EnvironmentTest, PublishesRunTimeValuesThroughFirstElements)
     EXPECT_EQ(Describe(pageText.Evaluate()), u"evString Page 12 of Copy"_s);
 }
 
-TEST_F(EnvironmentTest, AddDeleteAndEvaluateByName)
+TEST_F(ExprEnvironmentTest, AddDeleteAndEvaluateByName)
 {
     env.AddFunction(u"Tax"_s, u"16"_s);
     env.AddFunction(u"TAX"_s, u"99"_s);  // an existing entry stays as it was
@@ -127,7 +127,7 @@ TEST_F(EnvironmentTest, AddDeleteAndEvaluateByName)
     EXPECT_EQ(env.Count(), 1);
 }
 
-TEST_F(EnvironmentTest, ActivationCountsAndDiscardsAtZero)
+TEST_F(ExprEnvironmentTest, ActivationCountsAndDiscardsAtZero)
 {
     env.AddFunction(u"A"_s, u"1"_s);
     env.Activate();
@@ -142,7 +142,7 @@ TEST_F(EnvironmentTest, ActivationCountsAndDiscardsAtZero)
     EXPECT_EQ(env.ActivationCount(), 0);
 }
 
-TEST_F(EnvironmentTest, NamesAndDataRoundTrip)
+TEST_F(ExprEnvironmentTest, NamesAndDataRoundTrip)
 {
     env.SetNames({u"first"_s, u"Second"_s});
     env.SetData({u"1"_s, u"FIRST + 1"_s});
@@ -152,7 +152,7 @@ TEST_F(EnvironmentTest, NamesAndDataRoundTrip)
     EXPECT_EQ(EvalHere(u"second"_s), u"evInteger 2"_s);
 }
 
-TEST(GlobalEnvironment, HoldsStartEntriesAndCountsCompiledEvaluators)
+TEST(ExprGlobalEnvironment, HoldsStartEntriesAndCountsCompiledEvaluators)
 {
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(Eval(u"AppName"_s), u"evString "_s + QGuiApplication::applicationDisplayName());

@@ -31,7 +31,7 @@ ToolRun Eval(const QStringList& args, const QString& lcAll = u"C.UTF-8"_s)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-TEST(EvalTool, PrintsKindAndValue)
+TEST(ExprEvalTool, PrintsKindAndValue)
 {
     struct Case {
         const char16_t* expression;
@@ -54,13 +54,13 @@ TEST(EvalTool, PrintsKindAndValue)
     }
 }
 
-TEST(EvalTool, FloatsUseAPointWhateverTheLocale)
+TEST(ExprEvalTool, FloatsUseAPointWhateverTheLocale)
 {
     const ToolRun r = Eval({u"1.5*3"_s}, u"de_DE.UTF-8"_s);
     EXPECT_EQ(r.out, u"evFloat 4.5\n"_s);
 }
 
-TEST(EvalTool, ResolvesFieldsOfEveryTableOnItsFirstRow)
+TEST(ExprEvalTool, ResolvesFieldsOfEveryTableOnItsFirstRow)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"tool.mdb"_s);
@@ -80,7 +80,7 @@ TEST(EvalTool, ResolvesFieldsOfEveryTableOnItsFirstRow)
     EXPECT_EQ(Eval({u"--db"_s, path, u"Missing"_s}).out, u"evError Unknown function : MISSING\n"_s);
 }
 
-TEST(EvalTool, BadUsageAndUnopenableDatabasesFail)
+TEST(ExprEvalTool, BadUsageAndUnopenableDatabasesFail)
 {
     QTemporaryDir dir;
     const QString garbage = dir.filePath(u"garbage.mdb"_s);

@@ -30,7 +30,7 @@ insert into Lines values (11, 1, 25000, 'second');
 insert into Lines values (12, 1, 5000, 'third');
 )sql";
 
-class FieldsTest : public ::testing::Test {
+class ExprFieldsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -89,7 +89,7 @@ protected:
     QList<TDataSet*> cursors;
 };
 
-TEST_F(FieldsTest, LookupAndValueKinds)
+TEST_F(ExprFieldsTest, LookupAndValueKinds)
 {
     const QString shipped = orders->FieldByName(u"Shipped"_s)->AsString();
     ASSERT_FALSE(shipped.isEmpty());
@@ -126,7 +126,7 @@ TEST_F(FieldsTest, LookupAndValueKinds)
         EXPECT_EQ(EvalHere(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
 }
 
-TEST_F(FieldsTest, EmptyAndLongValues)
+TEST_F(ExprFieldsTest, EmptyAndLongValues)
 {
     orders->Next();  // the row with nothing but a long note
     EXPECT_EQ(EvalHere(u"Customer"_s), u"evString "_s);
@@ -135,7 +135,7 @@ TEST_F(FieldsTest, EmptyAndLongValues)
     EXPECT_EQ(EvalHere(u"[Notes]"_s), u"evString "_s + QString(255, u'n'));
 }
 
-TEST_F(FieldsTest, FieldWinsOverEnvironmentEntryOfTheSameName)
+TEST_F(ExprFieldsTest, FieldWinsOverEnvironmentEntryOfTheSameName)
 {
     TRpEvEnvironment env;
     env.AddFunction(u"Qty"_s, u"99"_s);
@@ -147,7 +147,7 @@ TEST_F(FieldsTest, FieldWinsOverEnvironmentEntryOfTheSameName)
     env.Deactivate();
 }
 
-TEST_F(FieldsTest, AggregatesOverRecords)
+TEST_F(ExprFieldsTest, AggregatesOverRecords)
 {
     EXPECT_EQ(OverLines(u"SUM(tableLines.Total)"_s), u"evFloat 4"_s);
     EXPECT_EQ(OverLines(u"SUM(tableLines.Doubled)"_s), u"evFloat 8"_s);
@@ -166,7 +166,7 @@ TEST_F(FieldsTest, AggregatesOverRecords)
     EXPECT_EQ(e.Evaluate().Kind, evError);
 }
 
-TEST_F(FieldsTest, CursorClosedOrFreedAfterCompilingGivesAnErrorValue)
+TEST_F(ExprFieldsTest, CursorClosedOrFreedAfterCompilingGivesAnErrorValue)
 {
     TRpEvaluator e;
     e.SetCursors(&cursors);

@@ -19,18 +19,18 @@ struct Case {
     const char16_t* expected;
 };
 
-class FunctionRules : public ::testing::TestWithParam<Case> {
+class ExprFunctionRules : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
 };
 
-TEST_P(FunctionRules, Evaluates)
+TEST_P(ExprFunctionRules, Evaluates)
 {
     const Case& c = GetParam();
     EXPECT_EQ(Eval(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Logic, FunctionRules, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Logic, ExprFunctionRules, ::testing::Values(
     Case{u"IF(1 > 0, 'pieces', 'piece')", u"evString pieces"},
     Case{u"IF(FALSE, 'a', 2)", u"evInteger 2"},
     Case{u"IF(1, 'a', 'b')", u"evError Wrong arguments for IF"},
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Logic, FunctionRules, ::testing::Values(
     Case{u"COUNT(1)", u"evError COUNT - Too many arguments"},
     Case{u"COUNT", u"evInteger 0"}));
 
-INSTANTIATE_TEST_SUITE_P(Text, FunctionRules, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Text, ExprFunctionRules, ::testing::Values(
     Case{u"STR(TRUE)", u"evString True"},
     Case{u"STR(7)", u"evString 7"},
     Case{u"STR(2.5)", u"evString 2.5"},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Text, FunctionRules, ::testing::Values(
     Case{u"TIME(1)", u"evError "},
     Case{u"DATE(1)", u"evError "}));
 
-INSTANTIATE_TEST_SUITE_P(Math, FunctionRules, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Math, ExprFunctionRules, ::testing::Values(
     Case{u"DIV(7, 2)", u"evInteger 3"},
     Case{u"DIV(-7, 2)", u"evInteger -3"},
     Case{u"DIV(7.5, 2)", u"evInteger 4"},
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Math, FunctionRules, ::testing::Values(
     Case{u"COS('a')", u"evError "},
     Case{u"SIN()", u"evError "}));
 
-TEST(Functions, TimeAndDateFollowTheLocale)
+TEST(ExprFunctions, TimeAndDateFollowTheLocale)
 {
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(Eval(u"DATE"_s), u"evString "_s + billora::LocaleDateText(QDate::currentDate()));
@@ -122,7 +122,7 @@ TEST(Functions, TimeAndDateFollowTheLocale)
     EXPECT_FALSE(time.contains(u"UTC"_s)) << time.toStdString();
 }
 
-TEST(Library, BuiltinsInRegistrationOrderWithTheirTexts)
+TEST(ExprLibrary, BuiltinsInRegistrationOrderWithTheirTexts)
 {
     const TRpFunctionLibrary& lib = FunctionLibrary();
     QStringList names;
@@ -169,7 +169,7 @@ public:
     QString ArgumentCodes() const override { return u"2N"_s; }
 };
 
-TEST(Library, RegistersAndCreatesByNameInAnyCase)
+TEST(ExprLibrary, RegistersAndCreatesByNameInAnyCase)
 {
     TRpFunctionLibrary lib;
     lib.RegisterFunctionClass<TRpEvTwiceFunction>();
@@ -193,7 +193,7 @@ TEST(Library, RegistersAndCreatesByNameInAnyCase)
     EXPECT_EQ(Eval(u"twice(2) + Twice(3)"_s), u"evInteger 10"_s);
 }
 
-TEST(Library, PickerTexts)
+TEST(ExprLibrary, PickerTexts)
 {
     EXPECT_EQ(billora::FunctionCategoryName(0), u"All"_s);
     EXPECT_EQ(billora::FunctionCategoryName(1), u"Date & time"_s);

@@ -18,16 +18,16 @@ struct Case {
     const char16_t* expected;  // "KIND VALUE"
 };
 
-class LanguageTest : public ::testing::TestWithParam<Case> {};
+class ExprLanguageTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(LanguageTest, Evaluates)
+TEST_P(ExprLanguageTest, Evaluates)
 {
     QLocale::setDefault(QLocale::c());
     const Case& c = GetParam();
     EXPECT_EQ(Eval(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, LanguageTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing::Values(
     Case{u"1+2*3", u"evInteger 7"},
     Case{u"10-4-3", u"evInteger 3"},
     Case{u"10 - 2 + 3", u"evInteger 11"},       // a-b+c is a-(b-c)
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, LanguageTest, ::testing::Va
     Case{u"", u"evString  "},
     Case{u"   ", u"evError Error in expression :  "}));
 
-INSTANTIATE_TEST_SUITE_P(KindsAndOperators, LanguageTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(KindsAndOperators, ExprLanguageTest, ::testing::Values(
     Case{u"7/2", u"evFloat 3.5"},
     Case{u"7/0", u"evError Cannot divide by 0"},
     Case{u"7.5/0", u"evError Cannot divide by 0"},
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(KindsAndOperators, LanguageTest, ::testing::Values(
     Case{u"(1/0) + (NOT 1)", u"evError Cannot divide by 0"},   // the left error wins
     Case{u"1 + (NOT 1)", u"evError Invalid use of NOT"}));
 
-INSTANTIATE_TEST_SUITE_P(FactorsAndNumbers, LanguageTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(FactorsAndNumbers, ExprLanguageTest, ::testing::Values(
     Case{u"1E5", u"evFloat 100000"},
     Case{u"1.5", u"evFloat 1.5"},
     Case{u"007", u"evInteger 7"},
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(FactorsAndNumbers, LanguageTest, ::testing::Values(
     Case{u"F(,1)", u"evError Unknown function : F"},
     Case{u"notes", u"evError Invalid use of NOT"}));   // read as NOT es
 
-TEST(Language, StringsAreCutTo255Characters)
+TEST(ExprLanguage, StringsAreCutTo255Characters)
 {
     const QString x300(300, u'x');
     EXPECT_EQ(Eval(u"'"_s + x300 + u"'"_s), u"evString "_s + QString(255, u'x'));
@@ -123,7 +123,7 @@ TEST(Language, StringsAreCutTo255Characters)
     EXPECT_EQ(Eval(u"'"_s + y200 + u"' + '"_s + y200 + u"'"_s), u"evString "_s + QString(255, u'y'));
 }
 
-TEST(Language, FloatTextUsesTheLocaleSeparatorButConstantsAlwaysUseAPoint)
+TEST(ExprLanguage, FloatTextUsesTheLocaleSeparatorButConstantsAlwaysUseAPoint)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(Eval(u"1.5+'x'"_s), u"evString 1,5x"_s);
@@ -131,7 +131,7 @@ TEST(Language, FloatTextUsesTheLocaleSeparatorButConstantsAlwaysUseAPoint)
     QLocale::setDefault(QLocale::c());
 }
 
-TEST(Language, DeepNestingGivesAnErrorInsteadOfOverflowingTheStack)
+TEST(ExprLanguage, DeepNestingGivesAnErrorInsteadOfOverflowingTheStack)
 {
     const QString tooDeep = u"("_s.repeated(5000) + u"1"_s + u")"_s.repeated(5000);
     EXPECT_EQ(Eval(tooDeep), u"evError "_s + TRpEvaluator::NestingTooDeepMessage());
@@ -146,7 +146,7 @@ TEST(Language, DeepNestingGivesAnErrorInsteadOfOverflowingTheStack)
     EXPECT_EQ(Eval(u"UPPER("_s.repeated(50) + u"'a'"_s + u")"_s.repeated(50)), u"evString A"_s);
 }
 
-TEST(Evaluator, StateAndProtocol)
+TEST(ExprEvaluator, StateAndProtocol)
 {
     TRpEvaluator e;
     EXPECT_THROW(e.Evaluate(), ERpError);
@@ -172,7 +172,7 @@ TEST(Evaluator, StateAndProtocol)
 }
 
 // The scanning rules on their own, where the text split matters more than the value.
-TEST(Scanner, FindsTheFirstTopLevelOperatorOfEachLevel)
+TEST(ExprScanner, FindsTheFirstTopLevelOperatorOfEachLevel)
 {
     using namespace billora::expr;
     struct ScanCase {
@@ -208,7 +208,7 @@ TEST(Scanner, FindsTheFirstTopLevelOperatorOfEachLevel)
     }
 }
 
-TEST(Scanner, SwapsOnlyTopLevelOperatorsAndSplitsArguments)
+TEST(ExprScanner, SwapsOnlyTopLevelOperatorsAndSplitsArguments)
 {
     using namespace billora::expr;
     QString text = u"b+c-(d+e)+'f-g'-[h+i]"_s;
