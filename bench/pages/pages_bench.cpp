@@ -19,12 +19,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-long ResidentKb()
+long StatusKb(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             long kb = 0;
             status >> kb;
             return kb;
@@ -32,6 +32,11 @@ long ResidentKb()
         status.ignore(1 << 20, '\n');
     }
     return 0;
+}
+
+long ResidentKb()
+{
+    return StatusKb("VmRSS:");
 }
 
 void DrawPage(TRpPrinter& printer, int page)
@@ -78,6 +83,7 @@ void RecordCompressSave(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * pages);
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations() * pages), benchmark::Counter::kIsRate);
     state.counters["rss_growth_kB"] = double(growth);
+    state.counters["peak_rss_MB"] = double(StatusKb("VmHWM:")) / 1024;
     state.counters["file_kB"] = double(QFile(dir.filePath(u"register.brp"_s)).size() / 1024);
 }
 BENCHMARK(RecordCompressSave)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
