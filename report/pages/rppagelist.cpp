@@ -268,6 +268,7 @@ void TRpPageList::ValidateRecords()
 void TRpPageList::LoadFromFile(const QString& fileName)
 {
     QMutexLocker locker(&lock_);
+    FreeStream();  // whatever happens below, the old pages are gone
     std::unique_ptr<TRpStream> stream = TRpStream::OpenForReading(fileName);
     const qint64 size = stream->Size();
     auto fail = [&](const QString& what) -> void { throw EInOutError(u"The report file '%1' %2"_s.arg(fileName, what)); };

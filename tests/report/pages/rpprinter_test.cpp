@@ -295,6 +295,14 @@ TEST(RpPrinter, LoadingReplacesARunInProgress)
     EXPECT_FALSE(printer.OnPrintSetup);
     EXPECT_FALSE(printer.PreviewRoutine);
     EXPECT_EQ(FirstText(*printer.PageImage(2)), u"page 2 line 0"_s);
+
+    // A file that is refused leaves an empty, ready recorder, not the previous pages.
+    WriteAll(dir.filePath(u"bad.brp"_s), QByteArray(200, 'x'));
+    EXPECT_THROW(printer.LoadFromFile(dir.filePath(u"bad.brp"_s)), EInOutError);
+    EXPECT_EQ(printer.Status(), TRpPrinter::Ready);
+    EXPECT_EQ(printer.PageCount(), 0);
+    EXPECT_EQ(printer.PageList().Stream(), nullptr);
+    EXPECT_FALSE(printer.SaveToFile(dir.filePath(u"nothing.brp"_s)));
 }
 
 TEST(RpPrinter, LoadingDerivesPaperFromTheFirstPage)
