@@ -109,12 +109,16 @@ void TDataSource::NotifyStateChange(bool active)
 void TDataSource::NotifyDataSetChanged()
 {
     ForEachLink(links_, [](TDataLink* l) { l->DataSetChanged(); });
+    if (OnDataChange)
+        OnDataChange(this, nullptr);
     emit dataSetChanged();
 }
 
 void TDataSource::NotifyScrolled()
 {
     ForEachLink(links_, [](TDataLink* l) { l->DataSetScrolled(); });
+    if (OnDataChange)
+        OnDataChange(this, nullptr);
     emit dataSetScrolled();
 }
 

@@ -63,7 +63,8 @@ public:
     // Fires whenever the cursor's state changes, at the moment of the change (not for the
     // calculating state).
     std::function<void(TDataSource*)> OnStateChange;
-    // Fires when a value of the current record changed (field, or nullptr for many).
+    // Fires when the data shown for the current record changed: a value of it (the field),
+    // or the whole record because the cursor moved or its rows changed (nullptr).
     std::function<void(TDataSource*, TField*)> OnDataChange;
 
     const std::vector<TDataLink*>& Links() const { return links_; }

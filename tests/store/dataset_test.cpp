@@ -322,6 +322,15 @@ TEST_F(CursorTest, RowsWrittenElsewhereAppearAfterReopening)
     EXPECT_EQ(products->RecordCount(), 4);
 }
 
+TEST_F(CursorTest, LocateMovesToTheFirstMatch)
+{
+    products->Open();
+    EXPECT_TRUE(products->Locate(u"Cost"_s, 3));
+    EXPECT_EQ(Name(), u"C"_s);
+    EXPECT_FALSE(products->Locate(u"Name"_s, u"nothing"_s));
+    EXPECT_EQ(Name(), u"C"_s);
+}
+
 TEST_F(CursorTest, IndexFieldNamesOrdersRows)
 {
     Sql(u"UPDATE Products SET Name = 'Z' WHERE ProductID = 1"_s);
