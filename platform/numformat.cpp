@@ -17,7 +17,7 @@ namespace {
 struct Decimal {
     bool negative = false;
     std::string digits; // no leading zeros; empty means zero
-    int exp = 0;        // value = digits * 10^exp
+    int exp = 0; // value = digits * 10^exp
     bool IsZero() const { return digits.empty(); }
 };
 
@@ -133,8 +133,8 @@ enum class ItemKind { Literal, IntDigit, Point, FracDigit, Exponent };
 
 struct Item {
     ItemKind kind;
-    QString text;      // literal text
-    char digit = '0';  // '0' or '#'
+    QString text; // literal text
+    char digit = '0'; // '0' or '#'
 };
 
 struct Section {
@@ -187,7 +187,7 @@ Section ParseSection(const QString& text)
         if (!s.items.empty() && s.items.back().kind == ItemKind::Literal)
             s.items.back().text += t;
         else
-            s.items.push_back({ItemKind::Literal, t});
+            s.items.push_back({ ItemKind::Literal, t });
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text[i];
@@ -201,19 +201,19 @@ Section ParseSection(const QString& text)
             literal(QString(text[++i]));
         } else if ((c == u'0' || c == u'#') && !s.scientific) {
             if (afterPoint) {
-                s.items.push_back({ItemKind::FracDigit, {}, char(c.unicode())});
+                s.items.push_back({ ItemKind::FracDigit, {}, char(c.unicode()) });
                 ++s.fracPlaceholders;
             } else {
-                s.items.push_back({ItemKind::IntDigit, {}, char(c.unicode())});
+                s.items.push_back({ ItemKind::IntDigit, {}, char(c.unicode()) });
                 ++s.intPlaceholders;
             }
         } else if (c == u'.' && !afterPoint && !s.scientific) {
             afterPoint = true;
-            s.items.push_back({ItemKind::Point, {}});
+            s.items.push_back({ ItemKind::Point, {} });
         } else if (c == u',' && !afterPoint && !s.scientific) {
             s.grouping = true;
         } else if ((c == u'E' || c == u'e') && !s.scientific && i + 1 < text.size()
-                   && (text[i + 1] == u'+' || text[i + 1] == u'-')) {
+            && (text[i + 1] == u'+' || text[i + 1] == u'-')) {
             s.scientific = true;
             s.expLetter = c;
             s.expAlwaysSign = text[i + 1] == u'+';
@@ -224,7 +224,7 @@ Section ParseSection(const QString& text)
                 ++i;
             }
             s.expDigits = qMax(1, zeros);
-            s.items.push_back({ItemKind::Exponent, {}});
+            s.items.push_back({ ItemKind::Exponent, {} });
         } else {
             if (c == u'%')
                 s.percent = true;
@@ -369,11 +369,11 @@ Rendered Render(const Section& s, Decimal d, const QLocale& locale)
     }
     // A mask without integer placeholders or point (".00" handled above) still shows the
     // integer part of a plain number ("#" sections always have a placeholder).
-    return {out, f.IsZero()};
+    return { out, f.IsZero() };
 }
 
-QString FormatDecimal(const QString& mask, const Decimal& value, const QLocale& locale,
-                      const QString& generalText)
+QString FormatDecimal(
+    const QString& mask, const Decimal& value, const QLocale& locale, const QString& generalText)
 {
     std::vector<QString> texts = SplitSections(mask);
     std::vector<Section> sections;
@@ -393,7 +393,7 @@ QString FormatDecimal(const QString& mask, const Decimal& value, const QLocale& 
     Rendered r = Render(chosen, mag, locale);
     if (r.zero) {
         if (hasZero)
-            return Render(sections[2], Decimal{}, locale).text;
+            return Render(sections[2], Decimal {}, locale).text;
         if (value.negative)
             return Render(sections[0], mag, locale).text; // never "-0.00"
         return r.text;
@@ -452,8 +452,7 @@ QString FormatMoneyMask(const QString& mask, qint64 tenThousandths, const QLocal
 {
     if (mask.isEmpty())
         return FormatMoneyGeneral(tenThousandths, locale);
-    return FormatDecimal(mask, FromMoney(tenThousandths), locale,
-                         FormatMoneyGeneral(tenThousandths, locale));
+    return FormatDecimal(mask, FromMoney(tenThousandths), locale, FormatMoneyGeneral(tenThousandths, locale));
 }
 
 } // namespace billora

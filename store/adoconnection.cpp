@@ -26,7 +26,8 @@ void LineTotalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             v[i] = sqlite3_value_int64(argv[i]);
             break;
         default:
-            sqlite3_result_error(ctx, "LineTotal: a money column holds a value that is not a whole count of ten-thousandths", -1);
+            sqlite3_result_error(ctx,
+                "LineTotal: a money column holds a value that is not a whole count of ten-thousandths", -1);
             return;
         }
     }
@@ -40,9 +41,15 @@ void LineTotalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
-TADOConnection::TADOConnection(QObject* parent) : QObject(parent) {}
+TADOConnection::TADOConnection(QObject* parent)
+    : QObject(parent)
+{
+}
 
-TADOConnection::~TADOConnection() { Close(); }
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
 
 QString TADOConnection::DataSourceOf(const QString& connectionString)
 {
@@ -67,8 +74,8 @@ void TADOConnection::Open()
     sqlite3* db = nullptr;
     // Read-write, never create: a missing file is an error, as it was with the original
     // provider.  FULLMUTEX is not needed: one thread.
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const QString& what) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"out of memory"_s;
         sqlite3_close_v2(db);
@@ -95,7 +102,7 @@ void TADOConnection::Open()
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "LineTotal", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               &LineTotalFunction, nullptr, nullptr, nullptr);
+        &LineTotalFunction, nullptr, nullptr, nullptr);
     db_ = db;
     fileName_ = file;
 }

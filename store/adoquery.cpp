@@ -7,9 +7,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TADOQuery::TADOQuery(QObject* parent) : TCustomADODataSet(parent) {}
+TADOQuery::TADOQuery(QObject* parent)
+    : TCustomADODataSet(parent)
+{
+}
 
-TADOQuery::~TADOQuery() { DropStatements(); }
+TADOQuery::~TADOQuery()
+{
+    DropStatements();
+}
 
 void TADOQuery::SetSQL(const QString& text)
 {
@@ -20,7 +26,10 @@ void TADOQuery::SetSQL(const QString& text)
     parameters_.ParseSQL(text);
 }
 
-void TADOQuery::SetSQL(const QStringList& lines) { SetSQL(lines.join(u'\n')); }
+void TADOQuery::SetSQL(const QStringList& lines)
+{
+    SetSQL(lines.join(u'\n'));
+}
 
 void TADOQuery::DropStatements()
 {
@@ -78,7 +87,7 @@ std::vector<TDataSet::ColumnInfo> TADOQuery::InternalOpen()
             }
         col.readOnly = true;
         columns.push_back(col);
-        columns_.push_back({col.name, StorageOf(col.declaredType)});
+        columns_.push_back({ col.name, StorageOf(col.declaredType) });
     }
     return columns;
 }
@@ -87,7 +96,7 @@ void TADOQuery::InternalLoad(std::vector<Record>& records)
 {
     records.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
-        records.push_back(Record{qint64(i), nullptr});
+        records.push_back(Record { qint64(i), nullptr });
 }
 
 bool TADOQuery::InternalFetch(qint64 key, std::vector<QVariant>& values)
@@ -131,8 +140,7 @@ int TADOQuery::ExecSQL()
     stmt_ = Prepare(sql_);
     BindParameters(stmt_);
     int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) { }
     sqlite3_reset(stmt_);
     if (rc != SQLITE_DONE)
         ThrowSqlite();

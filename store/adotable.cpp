@@ -28,11 +28,20 @@ struct Transaction {
 
 } // namespace
 
-TADOTable::TADOTable(QObject* parent) : TCustomADODataSet(parent) {}
+TADOTable::TADOTable(QObject* parent)
+    : TCustomADODataSet(parent)
+{
+}
 
-TADOTable::~TADOTable() { DropStatements(); }
+TADOTable::~TADOTable()
+{
+    DropStatements();
+}
 
-void TADOTable::SetMasterSource(TDataSource* source) { masterLink_.SetDataSource(source); }
+void TADOTable::SetMasterSource(TDataSource* source)
+{
+    masterLink_.SetDataSource(source);
+}
 
 QStringList TADOTable::SplitNames(const QString& names) const
 {
@@ -56,7 +65,10 @@ void TADOTable::DropStatements()
     fetchStmt_ = nullptr;
 }
 
-void TADOTable::InternalClose() { DropStatements(); }
+void TADOTable::InternalClose()
+{
+    DropStatements();
+}
 
 std::vector<TDataSet::ColumnInfo> TADOTable::InternalOpen()
 {
@@ -67,13 +79,14 @@ std::vector<TDataSet::ColumnInfo> TADOTable::InternalOpen()
     columns_.clear();
     {
         sqlite3_stmt* st = Prepare(u"PRAGMA table_info(%1)"_s.arg(QuotedName(tableName_)));
-        Finalizer fin{st};
+        Finalizer fin { st };
         int pkCount = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             ColumnInfo col;
             col.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            col.declaredType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
+            col.declaredType
+                = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
             const bool notNull = sqlite3_column_int(st, 3) != 0;
             const bool hasDefault = sqlite3_column_type(st, 4) != SQLITE_NULL;
             const int pk = sqlite3_column_int(st, 5);
@@ -94,7 +107,7 @@ std::vector<TDataSet::ColumnInfo> TADOTable::InternalOpen()
     QStringList names;
     for (const ColumnInfo& col : columns) {
         names << QuotedName(col.name);
-        columns_.push_back({col.name, StorageOf(col.declaredType)});
+        columns_.push_back({ col.name, StorageOf(col.declaredType) });
     }
     selectList_ = names.join(u", "_s);
     DropStatements();
@@ -140,20 +153,21 @@ void TADOTable::InternalLoad(std::vector<Record>& records)
     }
     sql += u" ORDER BY "_s + order.join(u", "_s);
     sqlite3_stmt* st = Prepare(sql);
-    Finalizer fin{st};
+    Finalizer fin { st };
     if (detail) {
         const QStringList links = index.isEmpty() ? SplitNames(masterFields_) : index;
         for (int i = 0; i < masterValues.size() && i < links.size(); ++i) {
             TField* f = FindField(links[i]);
             if (f && ColumnOf(f) >= 0)
-                BindValue(st, i + 1, f, f->ConvertValue(masterValues[i]), columns_[size_t(ColumnOf(f))].storage);
+                BindValue(
+                    st, i + 1, f, f->ConvertValue(masterValues[i]), columns_[size_t(ColumnOf(f))].storage);
             else
                 BindPlain(st, i + 1, masterValues[i]);
         }
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        records.push_back(Record{sqlite3_column_int64(st, 0), nullptr});
+        records.push_back(Record { sqlite3_column_int64(st, 0), nullptr });
     if (rc != SQLITE_DONE)
         ThrowSqlite();
     loadedMasterValues_ = masterValues;
@@ -182,11 +196,11 @@ bool TADOTable::InternalFetch(qint64 key, std::vector<QVariant>& values)
     ThrowSqlite();
 }
 
-void TADOTable::InternalPost(qint64& key, bool inserting, std::vector<QVariant>& values,
-                             const std::vector<bool>& changed)
+void TADOTable::InternalPost(
+    qint64& key, bool inserting, std::vector<QVariant>& values, const std::vector<bool>& changed)
 {
     sqlite3* db = CheckConnection()->Handle();
-    Transaction tx{db};
+    Transaction tx { db };
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         ThrowSqlite();
     tx.open = true;
@@ -207,14 +221,14 @@ void TADOTable::InternalPost(qint64& key, bool inserting, std::vector<QVariant>&
         if (written.empty())
             sql = u"INSERT INTO %1 DEFAULT VALUES"_s.arg(QuotedName(tableName_));
         else
-            sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(QuotedName(tableName_), names.join(u", "_s),
-                                                          QStringList(names.size(), u"?"_s).join(u", "_s));
+            sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                QuotedName(tableName_), names.join(u", "_s), QStringList(names.size(), u"?"_s).join(u", "_s));
     } else if (!written.empty()) {
         sql = u"UPDATE %1 SET %2 = ? WHERE rowid = ?"_s.arg(QuotedName(tableName_), names.join(u" = ?, "_s));
     }
     if (!sql.isEmpty()) {
         sqlite3_stmt* st = Prepare(sql);
-        Finalizer fin{st};
+        Finalizer fin { st };
         int p = 1;
         for (TField* f : written)
             BindValue(st, p++, f, values[size_t(f->Index())], columns_[size_t(ColumnOf(f))].storage);
@@ -225,11 +239,13 @@ void TADOTable::InternalPost(qint64& key, bool inserting, std::vector<QVariant>&
         if (inserting)
             key = sqlite3_last_insert_rowid(db);
         else if (sqlite3_changes(db) == 0)
-            throw EDatabaseError(u"Row cannot be located for updating. Some values may have been changed since it was last read."_s);
+            throw EDatabaseError(
+                u"Row cannot be located for updating. Some values may have been changed since it was last read."_s);
     }
     std::vector<QVariant> reread(values.size());
     if (!InternalFetch(key, reread))
-        throw EDatabaseError(u"Row cannot be located for updating. Some values may have been changed since it was last read."_s);
+        throw EDatabaseError(
+            u"Row cannot be located for updating. Some values may have been changed since it was last read."_s);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         ThrowSqlite();
     tx.open = false;
@@ -241,7 +257,7 @@ void TADOTable::InternalPost(qint64& key, bool inserting, std::vector<QVariant>&
 void TADOTable::InternalDelete(qint64 key)
 {
     sqlite3_stmt* st = Prepare(u"DELETE FROM %1 WHERE rowid = ?"_s.arg(QuotedName(tableName_)));
-    Finalizer fin{st};
+    Finalizer fin { st };
     sqlite3_bind_int64(st, 1, key);
     if (sqlite3_step(st) != SQLITE_DONE)
         ThrowSqlite();
@@ -252,8 +268,8 @@ void TADOTable::DoOnNewRecordLinks()
     QVariantList values;
     if (!masterLink_.DataSource() || !MasterValues(values))
         return;
-    const QStringList links = SplitNames(indexFieldNames_).isEmpty() ? SplitNames(masterFields_)
-                                                                     : SplitNames(indexFieldNames_);
+    const QStringList links
+        = SplitNames(indexFieldNames_).isEmpty() ? SplitNames(masterFields_) : SplitNames(indexFieldNames_);
     for (int i = 0; i < values.size() && i < links.size(); ++i)
         if (TField* f = FindField(links[i]))
             SetLinkValue(f, f->ConvertValue(values[i]));
@@ -270,9 +286,18 @@ void TADOTable::MasterChanged()
     Reload();
 }
 
-void TADOTable::MasterLink::ActiveChanged() { owner_->MasterChanged(); }
-void TADOTable::MasterLink::DataSetChanged() { owner_->MasterChanged(); }
-void TADOTable::MasterLink::DataSetScrolled() { owner_->MasterChanged(); }
+void TADOTable::MasterLink::ActiveChanged()
+{
+    owner_->MasterChanged();
+}
+void TADOTable::MasterLink::DataSetChanged()
+{
+    owner_->MasterChanged();
+}
+void TADOTable::MasterLink::DataSetScrolled()
+{
+    owner_->MasterChanged();
+}
 
 void TADOTable::MasterLink::CheckBrowseMode()
 {

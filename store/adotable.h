@@ -35,7 +35,7 @@ protected:
     void InternalLoad(std::vector<Record>& records) override;
     bool InternalFetch(qint64 key, std::vector<QVariant>& values) override;
     void InternalPost(qint64& key, bool inserting, std::vector<QVariant>& values,
-                      const std::vector<bool>& changed) override;
+        const std::vector<bool>& changed) override;
     void InternalDelete(qint64 key) override;
     void InternalClose() override;
     void DropStatements() override;
@@ -44,7 +44,10 @@ protected:
 private:
     class MasterLink : public TDataLink {
     public:
-        explicit MasterLink(TADOTable* owner) : owner_(owner) {}
+        explicit MasterLink(TADOTable* owner)
+            : owner_(owner)
+        {
+        }
         void ActiveChanged() override;
         void DataSetChanged() override;
         void DataSetScrolled() override;
@@ -60,7 +63,7 @@ private:
     QString tableName_;
     QString masterFields_;
     QString indexFieldNames_;
-    MasterLink masterLink_{this};
+    MasterLink masterLink_ { this };
     QVariantList loadedMasterValues_;
     sqlite3_stmt* fetchStmt_ = nullptr;
     QString selectList_;

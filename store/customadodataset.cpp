@@ -31,7 +31,10 @@ QDateTime ParseStoredDate(const QString& s)
 
 } // namespace
 
-TCustomADODataSet::TCustomADODataSet(QObject* parent) : TDataSet(parent) {}
+TCustomADODataSet::TCustomADODataSet(QObject* parent)
+    : TDataSet(parent)
+{
+}
 
 TCustomADODataSet::~TCustomADODataSet()
 {
@@ -76,7 +79,9 @@ sqlite3_stmt* TCustomADODataSet::Prepare(const QString& sql) const
     TADOConnection* c = CheckConnection();
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(c->Handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(
+            c->Handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+        != SQLITE_OK)
         ThrowSqlite();
     if (!st)
         throw EDatabaseError(u"The query text holds no statement"_s);
@@ -101,9 +106,11 @@ QVariant TCustomADODataSet::RawValue(sqlite3_stmt* st, int col)
     case SQLITE_FLOAT:
         return sqlite3_column_double(st, col);
     case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
     default:
         return {};
     }
@@ -127,14 +134,14 @@ QVariant TCustomADODataSet::ConvertRaw(const QVariant& raw, const TField* field,
             const qlonglong v = raw.toLongLong();
             if (storage != Storage::Plain)
                 return v;
-            if (v > std::numeric_limits<qint64>::max() / Money::kScale || v < std::numeric_limits<qint64>::min() / Money::kScale)
+            if (v > std::numeric_limits<qint64>::max() / Money::kScale
+                || v < std::numeric_limits<qint64>::min() / Money::kScale)
                 return double(v); // shows "(Overflow)"
             return qlonglong(v * Money::kScale);
         }
         if (type == QMetaType::Double) {
             const double d = raw.toDouble();
-            if (storage == Storage::TenThousandths && std::isfinite(d)
-                && std::fabs(d) < 9.2e18)
+            if (storage == Storage::TenThousandths && std::isfinite(d) && std::fabs(d) < 9.2e18)
                 return qlonglong(std::llround(d));
             if (std::optional<qint64> v = Money::FromDouble(d))
                 return qlonglong(*v);
@@ -176,8 +183,8 @@ QVariant TCustomADODataSet::ConvertRaw(const QVariant& raw, const TField* field,
     }
 }
 
-void TCustomADODataSet::BindValue(sqlite3_stmt* st, int param, const TField* field,
-                                  const QVariant& stored, Storage storage) const
+void TCustomADODataSet::BindValue(
+    sqlite3_stmt* st, int param, const TField* field, const QVariant& stored, Storage storage) const
 {
     int rc = SQLITE_OK;
     if (!stored.isValid()) {
@@ -264,6 +271,9 @@ void TCustomADODataSet::BindPlain(sqlite3_stmt* st, int param, const QVariant& v
         ThrowSqlite();
 }
 
-void TCustomADODataSet::InternalClose() { DropStatements(); }
+void TCustomADODataSet::InternalClose()
+{
+    DropStatements();
+}
 
-void TCustomADODataSet::DropStatements() {}
+void TCustomADODataSet::DropStatements() { }

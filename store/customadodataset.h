@@ -53,8 +53,8 @@ protected:
     static QVariant ConvertRaw(const QVariant& raw, const TField* field, Storage storage);
     static QVariant ReadColumn(sqlite3_stmt* st, int col, const TField* field, Storage storage);
     void BindPlain(sqlite3_stmt* st, int param, const QVariant& value) const;
-    void BindValue(sqlite3_stmt* st, int param, const TField* field, const QVariant& stored,
-                   Storage storage) const;
+    void BindValue(
+        sqlite3_stmt* st, int param, const TField* field, const QVariant& stored, Storage storage) const;
     [[noreturn]] void ThrowSqlite(const QString& context = QString()) const;
     static Storage StorageOf(const QString& declaredType);
 

@@ -15,8 +15,8 @@ const QString kNotEditing = u"Dataset not in edit or insert mode"_s;
 const QString kReadOnly = u"Cannot modify a read-only dataset"_s;
 
 // The field class for a column, from its declared type (see customadodataset.h).
-std::unique_ptr<TField> CreateFieldFor(const QString& name, const QString& declaredType,
-                                       const QVariant& sample, bool autoIncrement)
+std::unique_ptr<TField> CreateFieldFor(
+    const QString& name, const QString& declaredType, const QVariant& sample, bool autoIncrement)
 {
     const QString t = declaredType.toUpper();
     if (autoIncrement)
@@ -62,17 +62,23 @@ std::unique_ptr<TField> CreateFieldFor(const QString& name, const QString& decla
 }
 
 // Restores a pointer member when a scope ends, exceptions included.
-template <class T>
-struct Restore {
+template <class T> struct Restore {
     T& ref;
     T saved;
-    explicit Restore(T& r) : ref(r), saved(r) {}
+    explicit Restore(T& r)
+        : ref(r)
+        , saved(r)
+    {
+    }
     ~Restore() { ref = saved; }
 };
 
 } // namespace
 
-TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
+TDataSet::TDataSet(QObject* parent)
+    : QObject(parent)
+{
+}
 
 TDataSet::~TDataSet()
 {
@@ -80,7 +86,10 @@ TDataSet::~TDataSet()
         ds->dataSet_ = nullptr;
 }
 
-void TDataSet::DatabaseError(const QString& message) { throw EDatabaseError(message); }
+void TDataSet::DatabaseError(const QString& message)
+{
+    throw EDatabaseError(message);
+}
 
 void TDataSet::CheckActive() const
 {
@@ -148,7 +157,8 @@ void TDataSet::MakeFields(const std::vector<ColumnInfo>& columns)
     } else {
         for (size_t c = 0; c < columns.size(); ++c) {
             const ColumnInfo& col = columns[c];
-            std::unique_ptr<TField> made = CreateFieldFor(col.name, col.declaredType, col.firstValue, col.autoIncrement);
+            std::unique_ptr<TField> made
+                = CreateFieldFor(col.name, col.declaredType, col.firstValue, col.autoIncrement);
             TField* reuse = nullptr;
             for (TField* old : fields_)
                 if (old->FieldKind() == fkData && old->FieldName() == col.name
@@ -232,7 +242,8 @@ void TDataSet::CalculateFields(std::vector<QVariant>& buffer)
 const QVariant& TDataSet::FieldValue(const TField* field) const
 {
     CheckActive();
-    if (field->Index() < 0 || field->Index() >= int(fields_.size()) || fields_[size_t(field->Index())] != field)
+    if (field->Index() < 0 || field->Index() >= int(fields_.size())
+        || fields_[size_t(field->Index())] != field)
         throw EDatabaseError(u"Field '%1' not found"_s.arg(field->FieldName()));
     return (*ActiveBuffer())[size_t(field->Index())];
 }
@@ -240,7 +251,8 @@ const QVariant& TDataSet::FieldValue(const TField* field) const
 void TDataSet::SetFieldValue(TField* field, const QVariant& stored)
 {
     CheckActive();
-    if (field->Index() < 0 || field->Index() >= int(fields_.size()) || fields_[size_t(field->Index())] != field)
+    if (field->Index() < 0 || field->Index() >= int(fields_.size())
+        || fields_[size_t(field->Index())] != field)
         throw EDatabaseError(u"Field '%1' not found"_s.arg(field->FieldName()));
     const size_t i = size_t(field->Index());
     if (state_ == dsCalcFields) {
@@ -427,7 +439,10 @@ void TDataSet::Reload()
 
 // ---------------------------------------------------------------- navigation
 
-bool TDataSet::IsEmpty() const { return records_.empty(); }
+bool TDataSet::IsEmpty() const
+{
+    return records_.empty();
+}
 
 int TDataSet::RecordCount() const
 {
@@ -435,7 +450,10 @@ int TDataSet::RecordCount() const
     return int(records_.size());
 }
 
-int TDataSet::RecNo() const { return Active() ? cur_ + 1 : 0; }
+int TDataSet::RecNo() const
+{
+    return Active() ? cur_ + 1 : 0;
+}
 
 void TDataSet::First()
 {
@@ -463,8 +481,14 @@ void TDataSet::Last()
     DoEvent(AfterScroll);
 }
 
-void TDataSet::Next() { MoveBy(1); }
-void TDataSet::Prior() { MoveBy(-1); }
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
 
 int TDataSet::MoveBy(int distance)
 {
@@ -533,7 +557,10 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value)
 
 // ---------------------------------------------------------------- editing
 
-bool TDataSet::CanModify() const { return Active() && InternalCanModify(); }
+bool TDataSet::CanModify() const
+{
+    return Active() && InternalCanModify();
+}
 
 void TDataSet::UpdateRecord()
 {
@@ -554,8 +581,14 @@ void TDataSet::CheckBrowseMode()
         Cancel();
 }
 
-void TDataSet::Insert() { BeginInsertAppend(false); }
-void TDataSet::Append() { BeginInsertAppend(true); }
+void TDataSet::Insert()
+{
+    BeginInsertAppend(false);
+}
+void TDataSet::Append()
+{
+    BeginInsertAppend(true);
+}
 
 void TDataSet::BeginInsertAppend(bool append)
 {
@@ -570,7 +603,7 @@ void TDataSet::BeginInsertAppend(bool append)
     insertReturnBof_ = bof_;
     insertReturnEof_ = eof_;
     const int pos = append || cur_ < 0 ? int(records_.size()) : cur_;
-    records_.insert(records_.begin() + pos, Record{});
+    records_.insert(records_.begin() + pos, Record {});
     cur_ = pos;
     bof_ = eof_ = false;
     editBuffer_.assign(fields_.size(), QVariant());

@@ -51,7 +51,7 @@ public:
     // ---- navigation.  Each first finishes editing (see CheckBrowseMode), then fires
     // BeforeScroll, moves, and fires AfterScroll.
     void First(); // sets the beginning-of-data flag
-    void Last();  // sets the end-of-data flag
+    void Last(); // sets the end-of-data flag
     // With the end-of-data flag already set: nothing (no event).  On the last record: stays,
     // sets the flag, AfterScroll.  Otherwise moves one record, AfterScroll.
     void Next();
@@ -100,7 +100,7 @@ public:
     bool CanModify() const;
 
     // ---- fields
-    TField* FindField(const QString& name) const;   // nullptr when absent; case-insensitive
+    TField* FindField(const QString& name) const; // nullptr when absent; case-insensitive
     TField* FieldByName(const QString& name) const; // throws "Field '%s' not found"
     int FieldCount() const { return int(fields_.size()); }
     TField* Fields(int i) const { return fields_.at(size_t(i)); }
@@ -110,8 +110,7 @@ public:
     // made from the columns and declared calculated fields follow them.  The cursor owns
     // the field.  Returns the field for further settings.
     TField* AddField(std::unique_ptr<TField> field);
-    template <class F>
-    F* AddField(const QString& name, TFieldKind kind = fkData)
+    template <class F> F* AddField(const QString& name, TFieldKind kind = fkData)
     {
         return static_cast<F*>(AddField(std::make_unique<F>(name, kind)));
     }
@@ -144,8 +143,8 @@ protected:
     // One column the provider offers.  |storage| tells how the database holds numbers.
     struct ColumnInfo {
         QString name;
-        QString declaredType;  // upper case, e.g. "MONEY", "TEXT(255)"; empty for expressions
-        QVariant firstValue;   // a sample value for columns without a declared type
+        QString declaredType; // upper case, e.g. "MONEY", "TEXT(255)"; empty for expressions
+        QVariant firstValue; // a sample value for columns without a declared type
         bool autoIncrement = false;
         bool required = false;
         bool readOnly = false;
@@ -166,8 +165,9 @@ protected:
     virtual bool InternalFetch(qint64 key, std::vector<QVariant>& values) = 0;
     // Writes |values| (changed = which fields the user touched).  For a new record stores
     // the new key in |key|.  Rereads the row into |values| afterwards.
-    virtual void InternalPost(qint64& key, bool inserting, std::vector<QVariant>& values,
-                              const std::vector<bool>& changed) = 0;
+    virtual void InternalPost(
+        qint64& key, bool inserting, std::vector<QVariant>& values, const std::vector<bool>& changed)
+        = 0;
     virtual void InternalDelete(qint64 key) = 0;
     virtual void InternalClose() = 0;
     virtual bool InternalCanModify() const { return true; }
@@ -175,7 +175,7 @@ protected:
     int ColumnOf(const TField* f) const { return columnOf_.at(size_t(f->Index())); }
 
     // Hooks for detail cursors.
-    virtual void DoOnNewRecordLinks() {}
+    virtual void DoOnNewRecordLinks() { }
     // Rereads the row set (master moved); stands on the first record; fires AfterScroll
     // when not empty.
     void Reload();
@@ -187,7 +187,11 @@ protected:
 private:
     friend class TDataSource;
     void SetState(TDataSetState s);
-    void DoEvent(const TDataSetNotifyEvent& e) { if (e) e(this); }
+    void DoEvent(const TDataSetNotifyEvent& e)
+    {
+        if (e)
+            e(this);
+    }
     void EnsureFetched(int row) const;
     void CalculateFields(std::vector<QVariant>& buffer);
     void BeginInsertAppend(bool append);
@@ -204,7 +208,7 @@ private:
 
     TDataSetState state_ = dsInactive;
     std::vector<std::unique_ptr<TField>> owned_; // every field ever made; never shrinks
-    std::vector<TField*> fields_;                 // the current field list
+    std::vector<TField*> fields_; // the current field list
     std::vector<TField*> declared_;
     std::vector<int> columnOf_;
     bool declaredData_ = false;
@@ -216,7 +220,7 @@ private:
     std::vector<QVariant> editBuffer_;
     std::vector<bool> changed_;
     bool modified_ = false;
-    int insertReturn_ = -1;      // where the cursor stood before Insert()
+    int insertReturn_ = -1; // where the cursor stood before Insert()
     bool insertReturnBof_ = false, insertReturnEof_ = false;
     mutable std::vector<QVariant>* calcBuffer_ = nullptr; // buffer while OnCalcFields runs
     std::vector<TDataSource*> dataSources_;

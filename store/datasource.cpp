@@ -24,7 +24,10 @@ void TDataLink::SetDataSource(TDataSource* source)
     ActiveChanged();
 }
 
-TDataSet* TDataLink::DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
+TDataSet* TDataLink::DataSet() const
+{
+    return dataSource_ ? dataSource_->DataSet() : nullptr;
+}
 
 bool TDataLink::Active() const
 {
@@ -46,8 +49,7 @@ bool TDataLink::Edit()
 
 // Links may detach (or attach others) from inside a callback: walk a copy and skip the ones
 // that left meanwhile.
-template <class F>
-static void ForEachLink(const std::vector<TDataLink*>& links, F f)
+template <class F> static void ForEachLink(const std::vector<TDataLink*>& links, F f)
 {
     const std::vector<TDataLink*> copy = links;
     for (TDataLink* link : copy)
@@ -55,8 +57,10 @@ static void ForEachLink(const std::vector<TDataLink*>& links, F f)
             f(link);
 }
 
-
-TDataSource::TDataSource(QObject* parent) : QObject(parent) {}
+TDataSource::TDataSource(QObject* parent)
+    : QObject(parent)
+{
+}
 
 TDataSource::~TDataSource()
 {

@@ -26,8 +26,8 @@ public:
 
     void SetDataSource(TDataSource* source);
     TDataSource* DataSource() const { return dataSource_; }
-    TDataSet* DataSet() const;   // nullptr without a source or cursor
-    bool Active() const;         // the cursor is open
+    TDataSet* DataSet() const; // nullptr without a source or cursor
+    bool Active() const; // the cursor is open
 
     // Helper for editors: puts the cursor into edit state when the data source allows it
     // (AutoEdit).  Returns true when the cursor is in edit or insert state afterwards.
@@ -36,13 +36,13 @@ public:
 protected:
     friend class TDataSource;
     friend class TDataSet;
-    virtual void ActiveChanged() {}            // the cursor opened or closed
-    virtual void DataSetChanged() {}           // the row set or many values changed: show all again
-    virtual void DataSetScrolled() {}          // the current record moved
-    virtual void RecordChanged(TField* /*field or nullptr*/) {} // a value of the current record changed
-    virtual void EditingChanged() {}           // the state changed (browse/edit/insert)
-    virtual void UpdateData() {}               // write pending editor text into the field now
-    virtual void CheckBrowseMode() {}          // the master is about to move/post/cancel/delete
+    virtual void ActiveChanged() { } // the cursor opened or closed
+    virtual void DataSetChanged() { } // the row set or many values changed: show all again
+    virtual void DataSetScrolled() { } // the current record moved
+    virtual void RecordChanged(TField* /*field or nullptr*/) { } // a value of the current record changed
+    virtual void EditingChanged() { } // the state changed (browse/edit/insert)
+    virtual void UpdateData() { } // write pending editor text into the field now
+    virtual void CheckBrowseMode() { } // the master is about to move/post/cancel/delete
 
 private:
     TDataSource* dataSource_ = nullptr;

@@ -52,8 +52,8 @@ QString DateTimeText(const QDateTime& dt)
     QString s = loc.toString(dt.date(), QLocale::ShortFormat);
     const QTime t = dt.time();
     if (t != QTime(0, 0)) {
-        QString fmt = t.second() == 0 ? loc.timeFormat(QLocale::ShortFormat)
-                                      : loc.timeFormat(QLocale::LongFormat);
+        QString fmt
+            = t.second() == 0 ? loc.timeFormat(QLocale::ShortFormat) : loc.timeFormat(QLocale::LongFormat);
         fmt.remove(u" t"_s).remove(u't');
         s += u' ' + loc.toString(t, fmt.trimmed());
     }
@@ -66,7 +66,11 @@ const QDateTime kDayZero(QDate(1899, 12, 30), QTime(0, 0));
 
 // ---------------------------------------------------------------- TField
 
-TField::TField(const QString& fieldName, TFieldKind kind) : fieldName_(fieldName), kind_(kind) {}
+TField::TField(const QString& fieldName, TFieldKind kind)
+    : fieldName_(fieldName)
+    , kind_(kind)
+{
+}
 
 TField::~TField() = default;
 
@@ -89,21 +93,60 @@ void TField::ThrowConvert(const QString& text, const QString& kindWord) const
     throw EConvertError(u"'%1' is not a valid %2 value for field '%3'"_s.arg(text, kindWord, fieldName_));
 }
 
-bool TField::IsNull() const { return !Value().isValid(); }
-void TField::Clear() { SetValue(QVariant()); }
+bool TField::IsNull() const
+{
+    return !Value().isValid();
+}
+void TField::Clear()
+{
+    SetValue(QVariant());
+}
 
-QString TField::AsString() const { return Value().toString(); }
-qint32 TField::AsInteger() const { return Value().toInt(); }
-double TField::AsFloat() const { return Value().toDouble(); }
-QDateTime TField::AsDateTime() const { return Value().toDateTime(); }
-bool TField::AsBoolean() const { return Value().toBool(); }
-QVariant TField::AsVariant() const { return Value(); }
+QString TField::AsString() const
+{
+    return Value().toString();
+}
+qint32 TField::AsInteger() const
+{
+    return Value().toInt();
+}
+double TField::AsFloat() const
+{
+    return Value().toDouble();
+}
+QDateTime TField::AsDateTime() const
+{
+    return Value().toDateTime();
+}
+bool TField::AsBoolean() const
+{
+    return Value().toBool();
+}
+QVariant TField::AsVariant() const
+{
+    return Value();
+}
 
-void TField::SetAsString(const QString& text) { SetValue(ConvertValue(text)); }
-void TField::SetAsInteger(qint32 value) { SetValue(ConvertValue(value)); }
-void TField::SetAsFloat(double value) { SetValue(ConvertValue(value)); }
-void TField::SetAsDateTime(const QDateTime& value) { SetValue(ConvertValue(value)); }
-void TField::SetAsBoolean(bool value) { SetValue(ConvertValue(value)); }
+void TField::SetAsString(const QString& text)
+{
+    SetValue(ConvertValue(text));
+}
+void TField::SetAsInteger(qint32 value)
+{
+    SetValue(ConvertValue(value));
+}
+void TField::SetAsFloat(double value)
+{
+    SetValue(ConvertValue(value));
+}
+void TField::SetAsDateTime(const QDateTime& value)
+{
+    SetValue(ConvertValue(value));
+}
+void TField::SetAsBoolean(bool value)
+{
+    SetValue(ConvertValue(value));
+}
 
 void TField::SetAsVariant(const QVariant& value)
 {
@@ -124,9 +167,18 @@ void TField::SetAsVariant(const QVariant& value)
     }
 }
 
-QString TField::DisplayText() const { return AsString(); }
-QString TField::Text() const { return AsString(); }
-void TField::SetText(const QString& text) { SetAsString(text); }
+QString TField::DisplayText() const
+{
+    return AsString();
+}
+QString TField::Text() const
+{
+    return AsString();
+}
+void TField::SetText(const QString& text)
+{
+    SetAsString(text);
+}
 
 // ---------------------------------------------------------------- TStringField
 
@@ -143,7 +195,10 @@ QVariant TStringField::ConvertValue(const QVariant& value) const
     return value.toString();
 }
 
-QString TStringField::AsString() const { return Value().toString(); }
+QString TStringField::AsString() const
+{
+    return Value().toString();
+}
 
 qint32 TStringField::AsInteger() const
 {
@@ -188,11 +243,26 @@ bool TStringField::AsBoolean() const
         || s.compare(u"yes"_s, Qt::CaseInsensitive) == 0;
 }
 
-void TStringField::SetAsString(const QString& text) { SetValue(text.isEmpty() ? QVariant() : QVariant(text)); }
-void TStringField::SetAsInteger(qint32 value) { SetValue(QString::number(value)); }
-void TStringField::SetAsFloat(double value) { SetValue(billora::FormatFloatGeneral(value, QLocale())); }
-void TStringField::SetAsDateTime(const QDateTime& value) { SetValue(value.isValid() ? QVariant(DateTimeText(value)) : QVariant()); }
-void TStringField::SetAsBoolean(bool value) { SetValue(value ? u"True"_s : u"False"_s); }
+void TStringField::SetAsString(const QString& text)
+{
+    SetValue(text.isEmpty() ? QVariant() : QVariant(text));
+}
+void TStringField::SetAsInteger(qint32 value)
+{
+    SetValue(QString::number(value));
+}
+void TStringField::SetAsFloat(double value)
+{
+    SetValue(billora::FormatFloatGeneral(value, QLocale()));
+}
+void TStringField::SetAsDateTime(const QDateTime& value)
+{
+    SetValue(value.isValid() ? QVariant(DateTimeText(value)) : QVariant());
+}
+void TStringField::SetAsBoolean(bool value)
+{
+    SetValue(value ? u"True"_s : u"False"_s);
+}
 
 // ---------------------------------------------------------------- TIntegerField
 
@@ -205,8 +275,10 @@ QVariant TIntegerField::ConvertValue(const QVariant& value) const
         return qint32(value.toBool());
     case QMetaType::Double: {
         const double d = std::round(value.toDouble());
-        if (!std::isfinite(d) || d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
-            throw EConvertError(u"Value %1 is out of range for field '%2'"_s.arg(value.toDouble()).arg(FieldName()));
+        if (!std::isfinite(d) || d < std::numeric_limits<qint32>::min()
+            || d > std::numeric_limits<qint32>::max())
+            throw EConvertError(
+                u"Value %1 is out of range for field '%2'"_s.arg(value.toDouble()).arg(FieldName()));
         return qint32(d);
     }
     case QMetaType::QString: {
@@ -238,13 +310,34 @@ QString TIntegerField::AsString() const
     const QVariant v = Value();
     return v.isValid() ? QString::number(v.toInt()) : QString();
 }
-qint32 TIntegerField::AsInteger() const { return Value().toInt(); }
-double TIntegerField::AsFloat() const { return Value().toInt(); }
-bool TIntegerField::AsBoolean() const { return Value().toInt() != 0; }
-void TIntegerField::SetAsString(const QString& text) { SetValue(ConvertValue(text)); }
-void TIntegerField::SetAsInteger(qint32 value) { SetValue(value); }
-void TIntegerField::SetAsFloat(double value) { SetValue(ConvertValue(value)); }
-void TIntegerField::SetAsBoolean(bool value) { SetValue(qint32(value)); }
+qint32 TIntegerField::AsInteger() const
+{
+    return Value().toInt();
+}
+double TIntegerField::AsFloat() const
+{
+    return Value().toInt();
+}
+bool TIntegerField::AsBoolean() const
+{
+    return Value().toInt() != 0;
+}
+void TIntegerField::SetAsString(const QString& text)
+{
+    SetValue(ConvertValue(text));
+}
+void TIntegerField::SetAsInteger(qint32 value)
+{
+    SetValue(value);
+}
+void TIntegerField::SetAsFloat(double value)
+{
+    SetValue(ConvertValue(value));
+}
+void TIntegerField::SetAsBoolean(bool value)
+{
+    SetValue(qint32(value));
+}
 
 QString TIntegerField::DisplayText() const
 {
@@ -277,7 +370,8 @@ QVariant TBCDField::ConvertValue(const QVariant& value) const
     case QMetaType::Float: {
         std::optional<qint64> v = Money::FromDouble(value.toDouble());
         if (!v)
-            throw EConvertError(u"Value %1 is out of range for field '%2'"_s.arg(value.toDouble()).arg(FieldName()));
+            throw EConvertError(
+                u"Value %1 is out of range for field '%2'"_s.arg(value.toDouble()).arg(FieldName()));
         return qlonglong(*v);
     }
     case QMetaType::Bool:
@@ -305,7 +399,10 @@ qint64 TBCDField::AsMoney() const
     return v.toLongLong();
 }
 
-void TBCDField::SetAsMoney(qint64 tenThousandths) { SetValue(qlonglong(tenThousandths)); }
+void TBCDField::SetAsMoney(qint64 tenThousandths)
+{
+    SetValue(qlonglong(tenThousandths));
+}
 
 QString TBCDField::AsString() const
 {
@@ -335,11 +432,26 @@ double TBCDField::AsFloat() const
     return Money::ToDouble(v.toLongLong());
 }
 
-bool TBCDField::AsBoolean() const { return AsFloat() != 0; }
-void TBCDField::SetAsString(const QString& text) { SetValue(ConvertValue(text)); }
-void TBCDField::SetAsInteger(qint32 value) { SetValue(qlonglong(value) * Money::kScale); }
-void TBCDField::SetAsFloat(double value) { SetValue(ConvertValue(value)); }
-void TBCDField::SetAsBoolean(bool value) { SetValue(ConvertValue(value)); }
+bool TBCDField::AsBoolean() const
+{
+    return AsFloat() != 0;
+}
+void TBCDField::SetAsString(const QString& text)
+{
+    SetValue(ConvertValue(text));
+}
+void TBCDField::SetAsInteger(qint32 value)
+{
+    SetValue(qlonglong(value) * Money::kScale);
+}
+void TBCDField::SetAsFloat(double value)
+{
+    SetValue(ConvertValue(value));
+}
+void TBCDField::SetAsBoolean(bool value)
+{
+    SetValue(ConvertValue(value));
+}
 
 QString TBCDField::DisplayText() const
 {
@@ -351,7 +463,10 @@ QString TBCDField::DisplayText() const
     return billora::FormatMoneyMask(DisplayFormat(), v.toLongLong(), QLocale());
 }
 
-QString TBCDField::Text() const { return DisplayText(); }
+QString TBCDField::Text() const
+{
+    return DisplayText();
+}
 
 QVariant TBCDField::AsVariant() const
 {
@@ -395,11 +510,26 @@ qint32 TFloatField::AsInteger() const
         throw EConvertError(u"Value %1 is out of range for field '%2'"_s.arg(d).arg(FieldName()));
     return qint32(d);
 }
-double TFloatField::AsFloat() const { return Value().toDouble(); }
-bool TFloatField::AsBoolean() const { return Value().toDouble() != 0; }
-void TFloatField::SetAsString(const QString& text) { SetValue(ConvertValue(text)); }
-void TFloatField::SetAsInteger(qint32 value) { SetValue(double(value)); }
-void TFloatField::SetAsFloat(double value) { SetValue(value); }
+double TFloatField::AsFloat() const
+{
+    return Value().toDouble();
+}
+bool TFloatField::AsBoolean() const
+{
+    return Value().toDouble() != 0;
+}
+void TFloatField::SetAsString(const QString& text)
+{
+    SetValue(ConvertValue(text));
+}
+void TFloatField::SetAsInteger(qint32 value)
+{
+    SetValue(double(value));
+}
+void TFloatField::SetAsFloat(double value)
+{
+    SetValue(value);
+}
 
 QString TFloatField::DisplayText() const
 {
@@ -419,10 +549,10 @@ QVariant TBooleanField::ConvertValue(const QVariant& value) const
         const QString s = value.toString().trimmed();
         if (s.isEmpty())
             return {};
-        for (const char* t : {"true", "yes", "1"})
+        for (const char* t : { "true", "yes", "1" })
             if (s.compare(QLatin1StringView(t), Qt::CaseInsensitive) == 0)
                 return true;
-        for (const char* f : {"false", "no", "0"})
+        for (const char* f : { "false", "no", "0" })
             if (s.compare(QLatin1StringView(f), Qt::CaseInsensitive) == 0)
                 return false;
         ThrowConvert(value.toString(), u"boolean"_s);
@@ -437,11 +567,26 @@ QString TBooleanField::AsString() const
         return {};
     return v.toBool() ? u"True"_s : u"False"_s;
 }
-qint32 TBooleanField::AsInteger() const { return Value().toBool() ? 1 : 0; }
-bool TBooleanField::AsBoolean() const { return Value().toBool(); }
-void TBooleanField::SetAsString(const QString& text) { SetValue(ConvertValue(text)); }
-void TBooleanField::SetAsInteger(qint32 value) { SetValue(value != 0); }
-void TBooleanField::SetAsBoolean(bool value) { SetValue(value); }
+qint32 TBooleanField::AsInteger() const
+{
+    return Value().toBool() ? 1 : 0;
+}
+bool TBooleanField::AsBoolean() const
+{
+    return Value().toBool();
+}
+void TBooleanField::SetAsString(const QString& text)
+{
+    SetValue(ConvertValue(text));
+}
+void TBooleanField::SetAsInteger(qint32 value)
+{
+    SetValue(value != 0);
+}
+void TBooleanField::SetAsBoolean(bool value)
+{
+    SetValue(value);
+}
 
 // ---------------------------------------------------------------- TDateTimeField
 
@@ -464,13 +609,13 @@ QVariant TDateTimeField::ConvertValue(const QVariant& value) const
         QDateTime dt;
         // The user's formats; a two-digit year "yy" is read as 1950..2049, and a four-digit
         // year is accepted where the format has two.
-        for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        for (QLocale::FormatType f : { QLocale::ShortFormat, QLocale::LongFormat }) {
             QString dateFormat = loc.dateFormat(f);
             const bool shortYear = dateFormat.contains(u"yy"_s) && !dateFormat.contains(u"yyyy"_s);
             QString timeFormat = loc.timeFormat(f);
             timeFormat.remove(u" t"_s).remove(u't');
             timeFormat = timeFormat.trimmed();
-            QStringList dateFormats{dateFormat};
+            QStringList dateFormats { dateFormat };
             if (shortYear)
                 dateFormats.prepend(QString(dateFormat).replace(u"yy"_s, u"yyyy"_s));
             for (const QString& df : dateFormats) {
@@ -508,7 +653,10 @@ QVariant TDateTimeField::ConvertValue(const QVariant& value) const
     }
 }
 
-QString TDateTimeField::AsString() const { return DateTimeText(Value().toDateTime()); }
+QString TDateTimeField::AsString() const
+{
+    return DateTimeText(Value().toDateTime());
+}
 
 double TDateTimeField::AsFloat() const
 {
@@ -519,10 +667,22 @@ double TDateTimeField::AsFloat() const
     return double(zero.daysTo(dt)) + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
-QDateTime TDateTimeField::AsDateTime() const { return Value().toDateTime(); }
-void TDateTimeField::SetAsString(const QString& text) { SetValue(ConvertValue(text)); }
-void TDateTimeField::SetAsFloat(double value) { SetValue(ConvertValue(value)); }
-void TDateTimeField::SetAsDateTime(const QDateTime& value) { SetValue(ConvertValue(value)); }
+QDateTime TDateTimeField::AsDateTime() const
+{
+    return Value().toDateTime();
+}
+void TDateTimeField::SetAsString(const QString& text)
+{
+    SetValue(ConvertValue(text));
+}
+void TDateTimeField::SetAsFloat(double value)
+{
+    SetValue(ConvertValue(value));
+}
+void TDateTimeField::SetAsDateTime(const QDateTime& value)
+{
+    SetValue(ConvertValue(value));
+}
 
 // ---------------------------------------------------------------- TBlobField, TMemoField
 
@@ -535,10 +695,22 @@ QVariant TBlobField::ConvertValue(const QVariant& value) const
     return value.toByteArray();
 }
 
-QByteArray TBlobField::AsBytes() const { return Value().toByteArray(); }
-void TBlobField::SetAsBytes(const QByteArray& bytes) { SetValue(bytes.isNull() ? QVariant() : QVariant(bytes)); }
-QString TBlobField::AsString() const { return QString::fromUtf8(Value().toByteArray()); }
-void TBlobField::SetAsString(const QString& text) { SetValue(ConvertValue(text)); }
+QByteArray TBlobField::AsBytes() const
+{
+    return Value().toByteArray();
+}
+void TBlobField::SetAsBytes(const QByteArray& bytes)
+{
+    SetValue(bytes.isNull() ? QVariant() : QVariant(bytes));
+}
+QString TBlobField::AsString() const
+{
+    return QString::fromUtf8(Value().toByteArray());
+}
+void TBlobField::SetAsString(const QString& text)
+{
+    SetValue(ConvertValue(text));
+}
 
 QVariant TMemoField::ConvertValue(const QVariant& value) const
 {
@@ -549,6 +721,15 @@ QVariant TMemoField::ConvertValue(const QVariant& value) const
     return value.toString();
 }
 
-QString TMemoField::AsString() const { return Value().toString(); }
-void TMemoField::SetAsString(const QString& text) { SetValue(text.isEmpty() ? QVariant() : QVariant(text)); }
-QString TMemoField::DisplayText() const { return AsString(); }
+QString TMemoField::AsString() const
+{
+    return Value().toString();
+}
+void TMemoField::SetAsString(const QString& text)
+{
+    SetValue(text.isEmpty() ? QVariant() : QVariant(text));
+}
+QString TMemoField::DisplayText() const
+{
+    return AsString();
+}

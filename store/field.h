@@ -124,7 +124,10 @@ private:
 class TStringField : public TField {
 public:
     explicit TStringField(const QString& fieldName, TFieldKind kind = fkData, int size = 255)
-        : TField(fieldName, kind), size_(size) {}
+        : TField(fieldName, kind)
+        , size_(size)
+    {
+    }
     int Size() const { return size_; }
     void SetSize(int chars) { size_ = chars; }
     int DisplayWidth() const override { return size_; }
@@ -173,7 +176,10 @@ public:
 class TAutoIncField : public TIntegerField {
 public:
     explicit TAutoIncField(const QString& fieldName, TFieldKind kind = fkData)
-        : TIntegerField(fieldName, kind) { SetReadOnly(true); }
+        : TIntegerField(fieldName, kind)
+    {
+        SetReadOnly(true);
+    }
 };
 
 // Money: an exact signed 64-bit count of ten-thousandths.  From a float the value times

@@ -20,7 +20,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace billora::InvoiceDb {
 
-QString FileName() { return u"invoice_db.mdb"_s; }
+QString FileName()
+{
+    return u"invoice_db.mdb"_s;
+}
 
 QString ConnectionString(const QString& directory)
 {
@@ -33,31 +36,31 @@ QString ConnectionString(const QString& directory)
 
 QStringList ProductTotalText()
 {
-    return {u"select sum(Cost*Quantity*(1+Tax/100)) as Total"_s, u"from InvoiceDetails"_s,
-            u"where InvoiceID = :InvoiceID"_s};
+    return { u"select sum(Cost*Quantity*(1+Tax/100)) as Total"_s, u"from InvoiceDetails"_s,
+        u"where InvoiceID = :InvoiceID"_s };
 }
 
 QStringList ExpenseTotalText()
 {
-    return {u"select sum(Cost*Quantity*(1+Tax/100)) as Total"_s, u"from InvoiceExpenses"_s,
-            u"where InvoiceID = :InvoiceID"_s};
+    return { u"select sum(Cost*Quantity*(1+Tax/100)) as Total"_s, u"from InvoiceExpenses"_s,
+        u"where InvoiceID = :InvoiceID"_s };
 }
 
 QStringList ProductTotalSQL()
 {
-    return {u"select sum(LineTotal(Cost, Quantity, Tax)) as Total"_s, u"from InvoiceDetails"_s,
-            u"where InvoiceID = :InvoiceID"_s};
+    return { u"select sum(LineTotal(Cost, Quantity, Tax)) as Total"_s, u"from InvoiceDetails"_s,
+        u"where InvoiceID = :InvoiceID"_s };
 }
 
 QStringList ExpenseTotalSQL()
 {
-    return {u"select sum(LineTotal(Cost, Quantity, Tax)) as Total"_s, u"from InvoiceExpenses"_s,
-            u"where InvoiceID = :InvoiceID"_s};
+    return { u"select sum(LineTotal(Cost, Quantity, Tax)) as Total"_s, u"from InvoiceExpenses"_s,
+        u"where InvoiceID = :InvoiceID"_s };
 }
 
 QStringList ReportQuerySQL()
 {
-    return {u"select * from Invoices"_s, u"where InvoiceID = :InvoiceID"_s};
+    return { u"select * from Invoices"_s, u"where InvoiceID = :InvoiceID"_s };
 }
 
 void SetupTotalsQuery(TADOQuery& query, Section section)
@@ -131,24 +134,21 @@ QString Quote(const QString& s)
 
 QString DefaultSettingsInsert()
 {
-    const QStringList columns = {
-        u"InvoiceNum"_s, u"IssuedText"_s, u"IssuedLine1Def"_s, u"IssuedLine2Def"_s,
-        u"IssuedLine3Def"_s, u"IssuedLine4Def"_s, u"ReceiverText"_s, u"CurrencyCode"_s,
-        u"HeaderText"_s, u"FooterText"_s, u"IssuedLine1Text"_s, u"IssuedLine2Text"_s,
-        u"IssuedLine3Text"_s, u"IssuedLine4Text"_s, u"ReceiverLine1Text"_s, u"ReceiverLine2Text"_s,
-        u"ReceiverLine3Text"_s, u"ReceiverLine4Text"_s, u"InvoiceText"_s, u"ProductsText"_s,
-        u"ExpensesText"_s, u"CostText"_s, u"QuantityText"_s, u"Tax"_s, u"Total"_s,
-        u"SubtotalText"_s, u"MiscPlusText"_s, u"DiscountText"_s, u"InvoiceTotalText"_s};
-    const QStringList values = {
-        u"1"_s, Quote(u"Issued By"_s), Quote(u"Your Company"_s), Quote(u"Your Name"_s),
-        Quote(u"Street Address"_s), Quote(u"City, State Zip"_s), Quote(u"Bill To"_s),
-        Quote(u"USD"_s), Quote(u"Thank you for your business."_s),
-        Quote(u"Payment is due within 30 days."_s), Quote(u"Company"_s), Quote(u"Name"_s),
-        Quote(u"Address"_s), Quote(u"City, State Zip"_s), Quote(u"Company"_s), Quote(u"Name"_s),
-        Quote(u"Address"_s), Quote(u"City, State Zip"_s), Quote(u"INVOICE"_s),
-        Quote(u"Products and Services"_s), Quote(u"Reimbursable Expenses"_s), Quote(u"Cost"_s),
-        Quote(u"Quantity"_s), Quote(u"Tax %"_s), Quote(u"Total"_s), Quote(u"Subtotal:"_s),
-        Quote(u"Misc.:"_s), Quote(u"Discount:"_s), Quote(u"Invoice Total:"_s)};
+    const QStringList columns = { u"InvoiceNum"_s, u"IssuedText"_s, u"IssuedLine1Def"_s, u"IssuedLine2Def"_s,
+        u"IssuedLine3Def"_s, u"IssuedLine4Def"_s, u"ReceiverText"_s, u"CurrencyCode"_s, u"HeaderText"_s,
+        u"FooterText"_s, u"IssuedLine1Text"_s, u"IssuedLine2Text"_s, u"IssuedLine3Text"_s,
+        u"IssuedLine4Text"_s, u"ReceiverLine1Text"_s, u"ReceiverLine2Text"_s, u"ReceiverLine3Text"_s,
+        u"ReceiverLine4Text"_s, u"InvoiceText"_s, u"ProductsText"_s, u"ExpensesText"_s, u"CostText"_s,
+        u"QuantityText"_s, u"Tax"_s, u"Total"_s, u"SubtotalText"_s, u"MiscPlusText"_s, u"DiscountText"_s,
+        u"InvoiceTotalText"_s };
+    const QStringList values = { u"1"_s, Quote(u"Issued By"_s), Quote(u"Your Company"_s),
+        Quote(u"Your Name"_s), Quote(u"Street Address"_s), Quote(u"City, State Zip"_s), Quote(u"Bill To"_s),
+        Quote(u"USD"_s), Quote(u"Thank you for your business."_s), Quote(u"Payment is due within 30 days."_s),
+        Quote(u"Company"_s), Quote(u"Name"_s), Quote(u"Address"_s), Quote(u"City, State Zip"_s),
+        Quote(u"Company"_s), Quote(u"Name"_s), Quote(u"Address"_s), Quote(u"City, State Zip"_s),
+        Quote(u"INVOICE"_s), Quote(u"Products and Services"_s), Quote(u"Reimbursable Expenses"_s),
+        Quote(u"Cost"_s), Quote(u"Quantity"_s), Quote(u"Tax %"_s), Quote(u"Total"_s), Quote(u"Subtotal:"_s),
+        Quote(u"Misc.:"_s), Quote(u"Discount:"_s), Quote(u"Invoice Total:"_s) };
     return u"INSERT INTO Settings (%1) VALUES (%2)"_s.arg(columns.join(u", "_s), values.join(u", "_s));
 }
 
@@ -173,8 +173,8 @@ QStringList DemoInserts()
         "'Thank you for your business.', 'Payment is due within 30 days.', 'USD', 0, 0), "
         "(2, '%2', 'Issued By', 'Your Company', 'Your Name', 'Street Address', 'City, State Zip', "
         "'Bill To', 'Baker & Sons', 'Tom Baker', '4 Harbour Road', 'Portland, ME 04101', "
-        "'Thank you for your business.', 'Payment is due within 30 days.', 'USD', 150000, 100000)"_s
-            .arg(earlier, today),
+        "'Thank you for your business.', 'Payment is due within 30 days.', 'USD', 150000, 100000)"_s.arg(
+            earlier, today),
         u"INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Tax, Quantity) VALUES "
         "(1, 'Consulting (hour)', 950000, 150000, 60000), "
         "(1, 'Website maintenance', 2500000, 150000, 10000), "
@@ -215,7 +215,8 @@ void CreateDatabase(const QString& path, bool demo)
 
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(temp.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) != SQLITE_OK) {
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr)
+        != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"out of memory"_s;
         sqlite3_close_v2(db);
         removeTemp();
@@ -254,8 +255,8 @@ void CreateDatabase(const QString& path, bool demo)
     }
     if (linked != 0) {
         removeTemp();
-        throw EInOutError(u"Cannot create '%1': %2"_s.arg(path, err == EEXIST ? u"the file already exists"_s
-                                                                                 : QString::fromLocal8Bit(std::strerror(err))));
+        throw EInOutError(u"Cannot create '%1': %2"_s.arg(
+            path, err == EEXIST ? u"the file already exists"_s : QString::fromLocal8Bit(std::strerror(err))));
     }
     removeTemp();
 }

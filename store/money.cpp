@@ -150,7 +150,7 @@ std::optional<qint64> LineTotal(qint64 cost, qint64 quantity, qint64 taxPercent)
     if (hi != 0 && (factor > limit / (hi < 0 ? -hi : hi) || factor < -limit / (hi < 0 ? -hi : hi)))
         return std::nullopt;
     const i128 whole = hi * factor;
-    const i128 part = RoundDiv(lo * factor, tenE10);       // |lo*factor| < 1e10 * 2^64
+    const i128 part = RoundDiv(lo * factor, tenE10); // |lo*factor| < 1e10 * 2^64
     // whole is exact; rounding only the part is exact too because whole is an integer.
     const i128 total = whole + part;
     if (!Fits(total))
@@ -176,7 +176,8 @@ QString ToFixed2(qint64 tenThousandths)
     if (negative)
         cents = -cents;
     const quint64 mag = quint64(cents);
-    QString s = QString::number(mag / 100) + u'.' + QStringLiteral("%1").arg(mag % 100, 2, 10, QLatin1Char('0'));
+    QString s
+        = QString::number(mag / 100) + u'.' + QStringLiteral("%1").arg(mag % 100, 2, 10, QLatin1Char('0'));
     return negative ? u'-' + s : s;
 }
 

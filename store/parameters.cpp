@@ -27,7 +27,7 @@ void TParameters::ParseSQL(const QString& sql)
             qsizetype end = sql.indexOf(u"*/"_s, i + 2);
             i = end < 0 ? n : end + 1;
         } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')
-                   && (i == 0 || sql[i - 1] != u':')) {
+            && (i == 0 || sql[i - 1] != u':')) {
             qsizetype j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
                 ++j;

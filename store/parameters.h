@@ -8,7 +8,10 @@
 
 class TParameter {
 public:
-    explicit TParameter(const QString& name) : name_(name) {}
+    explicit TParameter(const QString& name)
+        : name_(name)
+    {
+    }
     QString Name() const { return name_; }
     QVariant Value() const { return value_; }
     void SetValue(const QVariant& v) { value_ = v; }

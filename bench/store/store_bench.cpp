@@ -37,16 +37,17 @@ void BuildFile()
               "ReceiverLine4, HeaderNote, FooterNote, CurrencyCode, MiscPlus, Discount) "
               "SELECT i, '2024-01-01 00:00:00', 'Issued By', 'Company', 'Name', 'Street 1', 'City', "
               "'Bill To', 'Customer ' || i, 'Contact', 'Road ' || i, 'Town', "
-              "'Thank you for your business.', 'Payment is due within 30 days.', 'USD', 0, 0 FROM n"_s
-                  .arg(gInvoices));
-    c.Execute(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-              "INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Tax, Quantity) "
-              "SELECT i / 7 + 1, 'Product ' || i, 10000 + i % 997 * 100, 150000, 10000 * (1 + i % 3) FROM n"_s
-                  .arg(gInvoices * 7 - 1));
-    c.Execute(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-              "INSERT INTO InvoiceExpenses (InvoiceID, ExpenseName, Cost, Tax, Quantity) "
-              "SELECT i / 3 + 1, 'Expense ' || i, 5000 + i % 13 * 100, 0, 10000 FROM n"_s
-                  .arg(gInvoices * 3 - 1));
+              "'Thank you for your business.', 'Payment is due within 30 days.', 'USD', 0, 0 FROM n"_s.arg(
+                  gInvoices));
+    c.Execute(
+        u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Tax, Quantity) "
+        "SELECT i / 7 + 1, 'Product ' || i, 10000 + i % 997 * 100, 150000, 10000 * (1 + i % 3) FROM n"_s.arg(
+            gInvoices * 7 - 1));
+    c.Execute(
+        u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO InvoiceExpenses (InvoiceID, ExpenseName, Cost, Tax, Quantity) "
+        "SELECT i / 3 + 1, 'Expense ' || i, 5000 + i % 13 * 100, 0, 10000 FROM n"_s.arg(gInvoices * 3 - 1));
     c.Execute(u"COMMIT"_s);
     c.Execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
 }
@@ -61,14 +62,14 @@ struct MainCursors {
     MainCursors()
     {
         conn.SetConnectionString(billora::InvoiceDb::ConnectionString(gDir->path()));
-        for (TADOTable* t : {&invoices, &details, &expenses, &settings})
+        for (TADOTable* t : { &invoices, &details, &expenses, &settings })
             t->SetConnection(&conn);
         invoices.SetTableName(u"Invoices"_s);
         details.SetTableName(u"InvoiceDetails"_s);
         expenses.SetTableName(u"InvoiceExpenses"_s);
         settings.SetTableName(u"Settings"_s);
         dsInvoice.SetDataSet(&invoices);
-        for (TADOTable* t : {&details, &expenses}) {
+        for (TADOTable* t : { &details, &expenses }) {
             t->SetMasterSource(&dsInvoice);
             t->SetMasterFields(u"InvoiceID"_s);
             t->SetIndexFieldNames(u"InvoiceID"_s);
@@ -91,7 +92,7 @@ struct MainCursors {
     void RefreshTotals()
     {
         const QVariant id = invoices.FieldByName(u"InvoiceID"_s)->AsVariant();
-        for (TADOQuery* q : {&productTotal, &expenseTotal}) {
+        for (TADOQuery* q : { &productTotal, &expenseTotal }) {
             q->Close();
             q->Parameters().ParamByName(u"InvoiceID"_s).SetValue(id);
             q->Open();

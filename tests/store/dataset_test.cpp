@@ -26,7 +26,7 @@ protected:
 TEST_F(CursorTest, OpenAndCloseFireStateThenAfterEvents)
 {
     products->Open();
-    EXPECT_EQ(log.Main(), (Events{"State:browse", "AfterOpen", "AfterScroll"}));
+    EXPECT_EQ(log.Main(), (Events { "State:browse", "AfterOpen", "AfterScroll" }));
     EXPECT_TRUE(products->Bof());
     EXPECT_FALSE(products->Eof());
     EXPECT_EQ(products->RecNo(), 1);
@@ -35,14 +35,14 @@ TEST_F(CursorTest, OpenAndCloseFireStateThenAfterEvents)
 
     log.Clear();
     products->Close();
-    EXPECT_EQ(log.Main(), (Events{"State:inactive", "AfterClose"}));
+    EXPECT_EQ(log.Main(), (Events { "State:inactive", "AfterClose" }));
     EXPECT_FALSE(products->Active());
 
     // An empty cursor opens without AfterScroll and has both flags set.
     Sql(u"DELETE FROM Products"_s);
     log.Clear();
     products->Open();
-    EXPECT_EQ(log.Main(), (Events{"State:browse", "AfterOpen"}));
+    EXPECT_EQ(log.Main(), (Events { "State:browse", "AfterOpen" }));
     EXPECT_TRUE(products->IsEmpty());
     EXPECT_TRUE(products->Bof());
     EXPECT_TRUE(products->Eof());
@@ -66,16 +66,17 @@ TEST_F(CursorTest, NavigationFlagsAndScrollEvents)
     auto first = [](TDataSet& d) { d.First(); };
     auto last = [](TDataSet& d) { d.Last(); };
     const MoveCase cases[] = {
-        {"next moves", {next}, {"AfterScroll"}, "B", false, false},
-        {"next on last keeps record, sets eof", {next, next, next}, {"AfterScroll"}, "C", false, true},
-        {"second next on last fires nothing", {next, next, next, next}, {}, "C", false, true},
-        {"last then next fires nothing", {last, next}, {}, "C", false, true},
-        {"last sets eof", {last}, {"AfterScroll"}, "C", false, true},
-        {"prior after open fires nothing (bof set)", {prior}, {}, "A", true, false},
-        {"prior on first sets bof", {next, prior, prior}, {"AfterScroll"}, "A", true, false},
-        {"prior from last moves", {last, prior}, {"AfterScroll"}, "B", false, false},
-        {"first sets bof", {last, first}, {"AfterScroll"}, "A", true, false},
-        {"next after eof cleared by prior", {last, next, prior, next}, {"AfterScroll"}, "C", false, false},
+        { "next moves", { next }, { "AfterScroll" }, "B", false, false },
+        { "next on last keeps record, sets eof", { next, next, next }, { "AfterScroll" }, "C", false, true },
+        { "second next on last fires nothing", { next, next, next, next }, {}, "C", false, true },
+        { "last then next fires nothing", { last, next }, {}, "C", false, true },
+        { "last sets eof", { last }, { "AfterScroll" }, "C", false, true },
+        { "prior after open fires nothing (bof set)", { prior }, {}, "A", true, false },
+        { "prior on first sets bof", { next, prior, prior }, { "AfterScroll" }, "A", true, false },
+        { "prior from last moves", { last, prior }, { "AfterScroll" }, "B", false, false },
+        { "first sets bof", { last, first }, { "AfterScroll" }, "A", true, false },
+        { "next after eof cleared by prior", { last, next, prior, next }, { "AfterScroll" }, "C", false,
+            false },
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +108,8 @@ TEST_F(CursorTest, InsertFiresStateChangeWhileFieldsAreEmptyThenNewRecordEvents)
     };
     log.Clear();
     products->Insert();
-    EXPECT_EQ(log.Main(), (Events{"BeforeInsert", "State:insert", "OnNewRecord", "AfterInsert", "AfterScroll"}));
+    EXPECT_EQ(
+        log.Main(), (Events { "BeforeInsert", "State:insert", "OnNewRecord", "AfterInsert", "AfterScroll" }));
     EXPECT_EQ(seenAtStateChange, QString());
     EXPECT_FALSE(products->Modified()); // OnNewRecord defaults do not count as a change
     EXPECT_EQ(products->FieldByName(u"Cost"_s)->AsString(), u"1.5"_s);
@@ -117,7 +119,7 @@ TEST_F(CursorTest, InsertFiresStateChangeWhileFieldsAreEmptyThenNewRecordEvents)
     // Unchanged, so finishing the edit drops it: nothing is written.
     log.Clear();
     products->CheckBrowseMode();
-    EXPECT_EQ(log.Main(), (Events{"BeforeCancel", "State:browse", "AfterCancel", "AfterScroll"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforeCancel", "State:browse", "AfterCancel", "AfterScroll" }));
     EXPECT_EQ(products->RecordCount(), 3);
     EXPECT_EQ(Name(), u"B"_s); // back where it stood
     EXPECT_EQ(Scalar(u"select count(*) from Products"_s).toInt(), 3);
@@ -129,7 +131,8 @@ TEST_F(CursorTest, EditOnEmptyCursorInsertsWithAllInsertEvents)
     products->Open();
     log.Clear();
     products->Edit();
-    EXPECT_EQ(log.Main(), (Events{"BeforeInsert", "State:insert", "OnNewRecord", "AfterInsert", "AfterScroll"}));
+    EXPECT_EQ(
+        log.Main(), (Events { "BeforeInsert", "State:insert", "OnNewRecord", "AfterInsert", "AfterScroll" }));
     EXPECT_EQ(products->State(), dsInsert);
 }
 
@@ -138,7 +141,7 @@ TEST_F(CursorTest, EditPostWritesAtOnceAndRereads)
     products->Open();
     log.Clear();
     products->Edit();
-    EXPECT_EQ(log.Main(), (Events{"BeforeEdit", "State:edit", "AfterEdit"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforeEdit", "State:edit", "AfterEdit" }));
     log.Clear();
     products->Edit(); // already editing: nothing
     EXPECT_TRUE(log.Main().empty());
@@ -147,7 +150,7 @@ TEST_F(CursorTest, EditPostWritesAtOnceAndRereads)
     EXPECT_TRUE(products->Modified());
     log.Clear();
     products->Post();
-    EXPECT_EQ(log.Main(), (Events{"BeforePost", "State:browse", "AfterPost"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforePost", "State:browse", "AfterPost" }));
     EXPECT_EQ(Scalar(u"select Name from Products where ProductID = 1"_s).toString(), u"A2"_s);
     EXPECT_EQ(Name(), u"A2"_s);
 
@@ -179,7 +182,7 @@ TEST_F(CursorTest, CancelDropsChangesAndANewRecord)
     products->FieldByName(u"Name"_s)->SetAsString(u"changed"_s);
     log.Clear();
     products->Cancel();
-    EXPECT_EQ(log.Main(), (Events{"BeforeCancel", "State:browse", "AfterCancel"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforeCancel", "State:browse", "AfterCancel" }));
     EXPECT_EQ(Name(), u"A"_s);
 
     products->Last();
@@ -187,7 +190,7 @@ TEST_F(CursorTest, CancelDropsChangesAndANewRecord)
     products->FieldByName(u"Name"_s)->SetAsString(u"new"_s);
     log.Clear();
     products->Cancel();
-    EXPECT_EQ(log.Main(), (Events{"BeforeCancel", "State:browse", "AfterCancel", "AfterScroll"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforeCancel", "State:browse", "AfterCancel", "AfterScroll" }));
     EXPECT_EQ(Name(), u"C"_s);
     EXPECT_TRUE(products->Eof()); // returns to where it stood, flags included
     EXPECT_EQ(products->RecordCount(), 3);
@@ -198,19 +201,19 @@ TEST_F(CursorTest, DeleteEventsDependOnState)
     products->Open();
     log.Clear();
     products->Delete(); // from browse: no state-change event
-    EXPECT_EQ(log.Main(), (Events{"BeforeDelete", "AfterDelete", "AfterScroll"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforeDelete", "AfterDelete", "AfterScroll" }));
     EXPECT_EQ(Name(), u"B"_s);
     EXPECT_EQ(Scalar(u"select count(*) from Products"_s).toInt(), 2);
 
     products->Edit();
     log.Clear();
     products->Delete(); // from edit: back to browse
-    EXPECT_EQ(log.Main(), (Events{"BeforeDelete", "State:browse", "AfterDelete", "AfterScroll"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforeDelete", "State:browse", "AfterDelete", "AfterScroll" }));
 
     products->Insert();
     log.Clear();
     products->Delete(); // in insert: cancels instead
-    EXPECT_EQ(log.Main(), (Events{"BeforeCancel", "State:browse", "AfterCancel", "AfterScroll"}));
+    EXPECT_EQ(log.Main(), (Events { "BeforeCancel", "State:browse", "AfterCancel", "AfterScroll" }));
     EXPECT_EQ(Scalar(u"select count(*) from Products"_s).toInt(), 1);
 
     products->Delete();
@@ -226,8 +229,9 @@ TEST_F(CursorTest, MovingWhileEditingPostsAChangedRecord)
     products->FieldByName(u"Cost"_s)->SetAsString(u"7.25"_s);
     log.Clear();
     products->Next();
-    EXPECT_EQ(log.Main(), (Events{"BeforePost", "State:browse", "AfterPost", "AfterScroll"}));
-    EXPECT_EQ(Scalar(u"select typeof(Cost) || ':' || Cost from Products where ProductID = 1"_s).toString(), u"integer:72500"_s);
+    EXPECT_EQ(log.Main(), (Events { "BeforePost", "State:browse", "AfterPost", "AfterScroll" }));
+    EXPECT_EQ(Scalar(u"select typeof(Cost) || ':' || Cost from Products where ProductID = 1"_s).toString(),
+        u"integer:72500"_s);
 }
 
 TEST_F(CursorTest, BeforeEventThrowingVetoesTheOperation)
@@ -276,14 +280,19 @@ TEST_F(CursorTest, ClosedCursorRefusesEveryOperation)
 {
     const QString closed = u"Cannot perform this operation on a closed dataset"_s;
     std::vector<std::pair<const char*, std::function<void()>>> ops = {
-        {"First", [&] { products->First(); }},     {"Last", [&] { products->Last(); }},
-        {"Next", [&] { products->Next(); }},       {"Prior", [&] { products->Prior(); }},
-        {"Insert", [&] { products->Insert(); }},   {"Append", [&] { products->Append(); }},
-        {"Edit", [&] { products->Edit(); }},       {"Post", [&] { products->Post(); }},
-        {"Cancel", [&] { products->Cancel(); }},   {"Delete", [&] { products->Delete(); }},
-        {"CheckBrowseMode", [&] { products->CheckBrowseMode(); }},
-        {"RecordCount", [&] { products->RecordCount(); }},
-        {"FieldByName", [&] { products->FieldByName(u"Name"_s); }},
+        { "First", [&] { products->First(); } },
+        { "Last", [&] { products->Last(); } },
+        { "Next", [&] { products->Next(); } },
+        { "Prior", [&] { products->Prior(); } },
+        { "Insert", [&] { products->Insert(); } },
+        { "Append", [&] { products->Append(); } },
+        { "Edit", [&] { products->Edit(); } },
+        { "Post", [&] { products->Post(); } },
+        { "Cancel", [&] { products->Cancel(); } },
+        { "Delete", [&] { products->Delete(); } },
+        { "CheckBrowseMode", [&] { products->CheckBrowseMode(); } },
+        { "RecordCount", [&] { products->RecordCount(); } },
+        { "FieldByName", [&] { products->FieldByName(u"Name"_s); } },
     };
     for (auto& [name, op] : ops)
         EXPECT_EQ(ErrorOf(op), closed) << name;
@@ -305,7 +314,7 @@ TEST_F(CursorTest, FieldLookupAndBrowseWrites)
     EXPECT_EQ(products->FindField(u"Nope"_s), nullptr);
     EXPECT_EQ(ErrorOf([&] { products->FieldByName(u"Nope"_s); }), u"Field 'Nope' not found"_s);
     EXPECT_EQ(ErrorOf([&] { products->FieldByName(u"Name"_s)->SetAsString(u"x"_s); }),
-              u"Dataset not in edit or insert mode"_s);
+        u"Dataset not in edit or insert mode"_s);
 }
 
 TEST_F(CursorTest, RowsWrittenElsewhereAppearAfterReopening)
@@ -341,7 +350,7 @@ TEST_F(CursorTest, IndexFieldNamesOrdersRows)
         names << Name();
         products->Next();
     }
-    EXPECT_EQ(names, (QStringList{u"B"_s, u"C"_s, u"Z"_s}));
+    EXPECT_EQ(names, (QStringList { u"B"_s, u"C"_s, u"Z"_s }));
 }
 
 // ---- calculated fields
@@ -442,7 +451,7 @@ TEST_F(CursorTest, DataLinkEditsAndWritesPendingTextBeforePost)
 
     link.calls.clear();
     products->Next();
-    EXPECT_EQ(link.calls, (std::vector<std::string>{"scrolled"}));
+    EXPECT_EQ(link.calls, (std::vector<std::string> { "scrolled" }));
     products->Close();
     EXPECT_EQ(link.calls.back(), "active");
 }
@@ -479,16 +488,16 @@ protected:
 
 TEST_F(MasterDetailTest, DetailFollowsEveryMoveOfTheMaster)
 {
-    EXPECT_EQ(Lines(), QStringList{u"a1"_s});
+    EXPECT_EQ(Lines(), QStringList { u"a1"_s });
     QStringList seenInMasterScroll;
     invoices->AfterScroll = [&](TDataSet*) { seenInMasterScroll = Lines(); };
     invoices->Next();
-    EXPECT_EQ(Lines(), (QStringList{u"b1"_s, u"b2"_s}));
-    EXPECT_EQ(seenInMasterScroll, (QStringList{u"b1"_s, u"b2"_s})); // detail moved first
+    EXPECT_EQ(Lines(), (QStringList { u"b1"_s, u"b2"_s }));
+    EXPECT_EQ(seenInMasterScroll, (QStringList { u"b1"_s, u"b2"_s })); // detail moved first
     invoices->Next();
     EXPECT_TRUE(details->IsEmpty());
     invoices->First();
-    EXPECT_EQ(Lines(), QStringList{u"a1"_s});
+    EXPECT_EQ(Lines(), QStringList { u"a1"_s });
 }
 
 TEST_F(MasterDetailTest, NewDetailCarriesMasterKeyBeforeHandlersAndIsUnchanged)
@@ -502,7 +511,8 @@ TEST_F(MasterDetailTest, NewDetailCarriesMasterKeyBeforeHandlersAndIsUnchanged)
         if (details->State() == dsInsert)
             keyAtStateChange = details->FieldByName(u"InvoiceID"_s)->AsVariant();
     };
-    details->OnNewRecord = [&](TDataSet* d) { keyInOnNewRecord = d->FieldByName(u"InvoiceID"_s)->AsVariant(); };
+    details->OnNewRecord
+        = [&](TDataSet* d) { keyInOnNewRecord = d->FieldByName(u"InvoiceID"_s)->AsVariant(); };
     details->Append();
     EXPECT_FALSE(keyAtStateChange.isValid()); // still empty when the state changes
     EXPECT_EQ(keyInOnNewRecord.toInt(), 2);
@@ -519,7 +529,7 @@ TEST_F(MasterDetailTest, MasterMovePostsAChangedDetail)
     invoices->Next();
     EXPECT_EQ(Scalar(u"select InvoiceID from InvoiceDetails where ProductName = 'a2'"_s).toInt(), 1);
     invoices->Prior();
-    EXPECT_EQ(Lines(), (QStringList{u"a1"_s, u"a2"_s}));
+    EXPECT_EQ(Lines(), (QStringList { u"a1"_s, u"a2"_s }));
 }
 
 TEST_F(MasterDetailTest, NewMasterWithoutKeyHasNoDetailsUntilSaved)

@@ -18,15 +18,25 @@ TEST(Money, ParseTakesTheGivenSeparatorAndRoundsHalfAwayFromZero)
         std::optional<qint64> value;
     };
     const Case cases[] = {
-        {"2.5", u'.', 25000},          {"2,5", u',', 25000},
-        {"2.5", u',', std::nullopt},   {"  -3 ", u'.', -30000},
-        {"0.00005", u'.', 1},          {"-0.00005", u'.', -1},
-        {"0.000049", u'.', 0},         {"1.2345e3", u'.', 12345000},
-        {".5", u'.', 5000},            {"5.", u'.', 50000},
-        {"+7", u'.', 70000},           {"922337203685477.5807", u'.', std::numeric_limits<qint64>::max()},
-        {"922337203685477.5808", u'.', std::nullopt}, {"1e300", u'.', std::nullopt},
-        {"1,234.5", u'.', std::nullopt}, {"abc", u'.', std::nullopt},
-        {"", u'.', std::nullopt},      {"-", u'.', std::nullopt}, {"1e", u'.', std::nullopt},
+        { "2.5", u'.', 25000 },
+        { "2,5", u',', 25000 },
+        { "2.5", u',', std::nullopt },
+        { "  -3 ", u'.', -30000 },
+        { "0.00005", u'.', 1 },
+        { "-0.00005", u'.', -1 },
+        { "0.000049", u'.', 0 },
+        { "1.2345e3", u'.', 12345000 },
+        { ".5", u'.', 5000 },
+        { "5.", u'.', 50000 },
+        { "+7", u'.', 70000 },
+        { "922337203685477.5807", u'.', std::numeric_limits<qint64>::max() },
+        { "922337203685477.5808", u'.', std::nullopt },
+        { "1e300", u'.', std::nullopt },
+        { "1,234.5", u'.', std::nullopt },
+        { "abc", u'.', std::nullopt },
+        { "", u'.', std::nullopt },
+        { "-", u'.', std::nullopt },
+        { "1e", u'.', std::nullopt },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Money::Parse(QString::fromUtf8(c.text), QChar(c.sep)), c.value) << c.text;
@@ -36,7 +46,7 @@ TEST(Money, FromDoubleRoundsTheDecimalValueTimesTenThousand)
 {
     EXPECT_EQ(Money::FromDouble(0.125), 1250);
     EXPECT_EQ(Money::FromDouble(2.345), 23450);
-    EXPECT_EQ(Money::FromDouble(1.00005), 10001);  // half away from zero
+    EXPECT_EQ(Money::FromDouble(1.00005), 10001); // half away from zero
     EXPECT_EQ(Money::FromDouble(-1.00005), -10001);
     EXPECT_EQ(Money::FromDouble(0.1 + 0.2), 3000);
     EXPECT_EQ(Money::FromDouble(std::numeric_limits<double>::infinity()), std::nullopt);
@@ -50,16 +60,17 @@ TEST(Money, LineTotalIsExactAndRoundedOnce)
         std::optional<qint64> total;
     };
     const Case cases[] = {
-        {950000, 60000, 150000, 6555000},   // 95 * 6 * 1.15 = 655.50
-        {10000, 10000, 0, 10000},
-        {3333, 30000, 0, 9999},              // 0.3333 * 3
-        {1, 5000, 0, 1},                     // 0.0001 * 0.5 = 0.00005 rounds up
-        {-1, 5000, 0, -1},                   // and away from zero when negative
-        {1, 4999, 0, 0},
-        {100000, 10000, -1000000, 0},        // -100 % tax
-        {std::numeric_limits<qint64>::max(), 10000, 0, std::numeric_limits<qint64>::max()},
-        {std::numeric_limits<qint64>::max(), 20000, 0, std::nullopt},
-        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), std::nullopt},
+        { 950000, 60000, 150000, 6555000 }, // 95 * 6 * 1.15 = 655.50
+        { 10000, 10000, 0, 10000 },
+        { 3333, 30000, 0, 9999 }, // 0.3333 * 3
+        { 1, 5000, 0, 1 }, // 0.0001 * 0.5 = 0.00005 rounds up
+        { -1, 5000, 0, -1 }, // and away from zero when negative
+        { 1, 4999, 0, 0 },
+        { 100000, 10000, -1000000, 0 }, // -100 % tax
+        { std::numeric_limits<qint64>::max(), 10000, 0, std::numeric_limits<qint64>::max() },
+        { std::numeric_limits<qint64>::max(), 20000, 0, std::nullopt },
+        { std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+            std::numeric_limits<qint64>::max(), std::nullopt },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Money::LineTotal(c.cost, c.qty, c.tax), c.total) << c.cost << " " << c.qty << " " << c.tax;
@@ -127,20 +138,20 @@ TEST_F(FieldTest, MoneyFieldTextFormsWithAndWithoutMask)
     struct Case {
         std::function<void()> set;
         qint64 money;
-        const char* plain;  // no mask: shortest general form
+        const char* plain; // no mask: shortest general form
         const char* masked; // "#0.00"
     };
     const Case cases[] = {
-        {[&] { amount->SetAsFloat(0.125); }, 1250, "0.125", "0.13"},
-        {[&] { amount->SetAsFloat(2.345); }, 23450, "2.345", "2.35"},
-        {[&] { amount->SetAsFloat(-2.345); }, -23450, "-2.345", "-2.35"},
-        {[&] { amount->SetAsFloat(-0.001); }, -10, "-0.001", "0.00"},
-        {[&] { amount->SetAsString(u"0.5"_s); }, 5000, "0.5", "0.50"},
-        {[&] { amount->SetAsString(u" 12.34567 "_s); }, 123457, "12.3457", "12.35"},
-        {[&] { amount->SetAsInteger(3); }, 30000, "3", "3.00"},
-        {[&] { amount->SetAsMoney(1); }, 1, "0.0001", "0.00"},
-        {[&] { amount->SetAsVariant(2.5); }, 25000, "2.5", "2.50"},
-        {[&] { amount->SetAsVariant(QVariant(u"1.25"_s)); }, 12500, "1.25", "1.25"},
+        { [&] { amount->SetAsFloat(0.125); }, 1250, "0.125", "0.13" },
+        { [&] { amount->SetAsFloat(2.345); }, 23450, "2.345", "2.35" },
+        { [&] { amount->SetAsFloat(-2.345); }, -23450, "-2.345", "-2.35" },
+        { [&] { amount->SetAsFloat(-0.001); }, -10, "-0.001", "0.00" },
+        { [&] { amount->SetAsString(u"0.5"_s); }, 5000, "0.5", "0.50" },
+        { [&] { amount->SetAsString(u" 12.34567 "_s); }, 123457, "12.3457", "12.35" },
+        { [&] { amount->SetAsInteger(3); }, 30000, "3", "3.00" },
+        { [&] { amount->SetAsMoney(1); }, 1, "0.0001", "0.00" },
+        { [&] { amount->SetAsVariant(2.5); }, 25000, "2.5", "2.50" },
+        { [&] { amount->SetAsVariant(QVariant(u"1.25"_s)); }, 12500, "1.25", "1.25" },
     };
     kinds->Edit();
     for (const Case& c : cases) {
@@ -167,11 +178,11 @@ TEST_F(FieldTest, MoneyTextUsesTheUsersDecimalSeparatorAndNamesBadText)
     amount->SetDisplayFormat(u"#0.00"_s);
     EXPECT_EQ(amount->DisplayText(), u"2,50"_s);
     EXPECT_EQ(ErrorOf([&] { amount->SetAsString(u"2.5"_s); }),
-              u"'2.5' is not a valid floating point value for field 'Amount'"_s);
+        u"'2.5' is not a valid floating point value for field 'Amount'"_s);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    for (const char* bad : {"abc", "1.2.3", "12a", "--1", "1,000"}) {
+    for (const char* bad : { "abc", "1.2.3", "12a", "--1", "1,000" }) {
         EXPECT_EQ(ErrorOf([&] { amount->SetAsString(QString::fromUtf8(bad)); }),
-                  u"'%1' is not a valid floating point value for field 'Amount'"_s.arg(QString::fromUtf8(bad)));
+            u"'%1' is not a valid floating point value for field 'Amount'"_s.arg(QString::fromUtf8(bad)));
     }
     EXPECT_EQ(amount->AsMoney(), 25000); // a refused text changes nothing
 }
@@ -183,7 +194,7 @@ TEST_F(FieldTest, MoneyIsStoredAsExactTenThousandths)
     kinds->FieldByName(u"Wide"_s)->SetAsString(u"1.5"_s);
     kinds->Post();
     EXPECT_EQ(Scalar(u"select typeof(Amount) || ':' || Amount from Kinds"_s).toString(),
-              u"integer:9223372036854775807"_s);
+        u"integer:9223372036854775807"_s);
     EXPECT_EQ(Scalar(u"select typeof(Wide) || ':' || Wide from Kinds"_s).toString(), u"real:1.5"_s);
     kinds->Close();
     kinds->Open();
@@ -210,7 +221,8 @@ TEST_F(FieldTest, OtherKindsConvertAndNameBadText)
     TField* num = kinds->FieldByName(u"Num"_s);
     num->SetAsString(u"42"_s);
     EXPECT_EQ(num->AsInteger(), 42);
-    EXPECT_EQ(ErrorOf([&] { num->SetAsString(u"4x"_s); }), u"'4x' is not a valid integer value for field 'Num'"_s);
+    EXPECT_EQ(
+        ErrorOf([&] { num->SetAsString(u"4x"_s); }), u"'4x' is not a valid integer value for field 'Num'"_s);
     EXPECT_EQ(ErrorOf([&] { num->SetAsFloat(1e12); }).left(5), u"Value"_s);
 
     TField* day = kinds->FieldByName(u"Day"_s);
@@ -220,12 +232,14 @@ TEST_F(FieldTest, OtherKindsConvertAndNameBadText)
     EXPECT_EQ(day->DisplayText(), u"3/5/24 "_s + QLocale().toString(QTime(14, 30), QLocale::ShortFormat));
     day->SetAsString(u"3/6/24"_s);
     EXPECT_EQ(day->AsDateTime().date(), QDate(2024, 3, 6));
-    EXPECT_EQ(ErrorOf([&] { day->SetAsString(u"not a day"_s); }), u"'not a day' is not a valid date and time"_s);
+    EXPECT_EQ(
+        ErrorOf([&] { day->SetAsString(u"not a day"_s); }), u"'not a day' is not a valid date and time"_s);
 
     TField* ratio = kinds->FieldByName(u"Ratio"_s);
     ratio->SetAsString(u"0.25"_s);
     EXPECT_EQ(ratio->AsFloat(), 0.25);
-    EXPECT_EQ(ErrorOf([&] { ratio->SetAsString(u"x"_s); }), u"'x' is not a valid floating point value for field 'Ratio'"_s);
+    EXPECT_EQ(ErrorOf([&] { ratio->SetAsString(u"x"_s); }),
+        u"'x' is not a valid floating point value for field 'Ratio'"_s);
 
     kinds->FieldByName(u"Flag"_s)->SetAsString(u"yes"_s);
     EXPECT_EQ(kinds->FieldByName(u"Flag"_s)->AsString(), u"True"_s);

@@ -18,11 +18,12 @@ const QString kClosed = u"Cannot perform this operation on a closed dataset"_s;
 TEST(InvoiceDb, ConnectionStringIsBuiltInTheFixedOrder)
 {
     EXPECT_EQ(billora::InvoiceDb::ConnectionString(u"/opt/billora"_s),
-              u"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=/opt/billora/invoice_db.mdb;"
-              "Mode=Share Deny None;Persist Security Info=False;"_s);
+        u"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=/opt/billora/invoice_db.mdb;"
+        "Mode=Share Deny None;Persist Security Info=False;"_s);
     EXPECT_EQ(billora::InvoiceDb::ConnectionString(u"/opt/billora/"_s),
-              billora::InvoiceDb::ConnectionString(u"/opt/billora"_s));
-    EXPECT_EQ(TADOConnection::DataSourceOf(billora::InvoiceDb::ConnectionString(u"/a b"_s)), u"/a b/invoice_db.mdb"_s);
+        billora::InvoiceDb::ConnectionString(u"/opt/billora"_s));
+    EXPECT_EQ(TADOConnection::DataSourceOf(billora::InvoiceDb::ConnectionString(u"/a b"_s)),
+        u"/a b/invoice_db.mdb"_s);
 }
 
 TEST_F(StoreTest, SchemaHasTheSevenTablesWithColumnsInOrder)
@@ -32,11 +33,11 @@ TEST_F(StoreTest, SchemaHasTheSevenTablesWithColumnsInOrder)
         const char* columns;
     };
     const Case cases[] = {
-        {"InvoiceDetails", "InvoiceDetailID,InvoiceID,ProductID,ProductName,Cost,Tax,Quantity"},
-        {"InvoiceExpenses", "InvoiceExpenseID,InvoiceID,ExpenseID,ExpenseName,Cost,Tax,Quantity"},
-        {"Customers", "CustomerID,Receiver,Company,Address,StateZip,Extra"},
-        {"Products", "ProductID,Name,Cost"},
-        {"Expenses", "ExpenseID,Name,Cost"},
+        { "InvoiceDetails", "InvoiceDetailID,InvoiceID,ProductID,ProductName,Cost,Tax,Quantity" },
+        { "InvoiceExpenses", "InvoiceExpenseID,InvoiceID,ExpenseID,ExpenseName,Cost,Tax,Quantity" },
+        { "Customers", "CustomerID,Receiver,Company,Address,StateZip,Extra" },
+        { "Products", "ProductID,Name,Cost" },
+        { "Expenses", "ExpenseID,Name,Cost" },
     };
     for (const Case& c : cases) {
         auto t = Table(QString::fromUtf8(c.table));
@@ -49,13 +50,15 @@ TEST_F(StoreTest, SchemaHasTheSevenTablesWithColumnsInOrder)
     }
     auto invoices = Table(u"Invoices"_s);
     invoices->Open();
-    for (const char* name : {"InvoiceID", "InvoiceNum", "InvoiceDate", "IssuedByText", "IssuedLine4",
-                             "ReceiverText", "ReceiverLine4", "HeaderNote", "FooterNote",
-                             "CurrencyCode", "MiscPlus", "Discount"})
+    for (const char* name :
+        { "InvoiceID", "InvoiceNum", "InvoiceDate", "IssuedByText", "IssuedLine4", "ReceiverText",
+            "ReceiverLine4", "HeaderNote", "FooterNote", "CurrencyCode", "MiscPlus", "Discount" })
         EXPECT_NE(invoices->FindField(QString::fromUtf8(name)), nullptr) << name;
     EXPECT_NE(dynamic_cast<TMemoField*>(invoices->FieldByName(u"FooterNote"_s)), nullptr);
     EXPECT_NE(dynamic_cast<TBCDField*>(invoices->FieldByName(u"Discount"_s)), nullptr);
-    EXPECT_EQ(Scalar(u"select count(*) from sqlite_master where type = 'index' and sql like '%(InvoiceID)'"_s).toInt(), 2);
+    EXPECT_EQ(Scalar(u"select count(*) from sqlite_master where type = 'index' and sql like '%(InvoiceID)'"_s)
+                  .toInt(),
+        2);
 }
 
 TEST_F(StoreTest, NewDatabaseHoldsOneSettingsRowWithCaptions)
@@ -113,12 +116,12 @@ TEST_F(TotalsTest, NullRulesOfTheSums)
         const char* total; // display text of Total, "" = empty
     };
     const Case cases[] = {
-        {"no lines: empty total", "", ""},
-        {"one line with tax", "(950000, 150000, 60000)", "655.50"},
-        {"empty tax is left out, not 0 %", "(100000, NULL, 10000), (20000, 0, 10000)", "2.00"},
-        {"empty cost or quantity is left out", "(NULL, 0, 10000), (10000, 0, NULL)", ""},
-        {"negative lines", "(-23450, 0, 10000)", "-2.35"},
-        {"0.125 shows 0.13", "(1250, 0, 10000)", "0.13"},
+        { "no lines: empty total", "", "" },
+        { "one line with tax", "(950000, 150000, 60000)", "655.50" },
+        { "empty tax is left out, not 0 %", "(100000, NULL, 10000), (20000, 0, 10000)", "2.00" },
+        { "empty cost or quantity is left out", "(NULL, 0, 10000), (10000, 0, NULL)", "" },
+        { "negative lines", "(-23450, 0, 10000)", "-2.35" },
+        { "0.125 shows 0.13", "(1250, 0, 10000)", "0.13" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,14 +147,17 @@ TEST_F(TotalsTest, TotalsAgreeExactlyWithTheLineTotals)
     auto lines = Table(u"InvoiceExpenses"_s);
     auto* lineTotal = lines->AddField<TBCDField>(u"Total"_s, fkCalculated);
     lines->OnCalcFields = [&](TDataSet* d) {
-        auto money = [&](const char* n) { return static_cast<TBCDField*>(d->FieldByName(QString::fromUtf8(n))); };
+        auto money
+            = [&](const char* n) { return static_cast<TBCDField*>(d->FieldByName(QString::fromUtf8(n))); };
         if (money("Cost")->IsNull() || money("Quantity")->IsNull() || money("Tax")->IsNull())
             return;
-        lineTotal->SetAsMoney(*Money::LineTotal(money("Cost")->AsMoney(), money("Quantity")->AsMoney(), money("Tax")->AsMoney()));
+        lineTotal->SetAsMoney(*Money::LineTotal(
+            money("Cost")->AsMoney(), money("Quantity")->AsMoney(), money("Tax")->AsMoney()));
     };
     QRandomGenerator rng(20240611);
     lines->Open();
-    auto money = [&](const char* n) { return static_cast<TBCDField*>(lines->FieldByName(QString::fromUtf8(n))); };
+    auto money
+        = [&](const char* n) { return static_cast<TBCDField*>(lines->FieldByName(QString::fromUtf8(n))); };
     for (int i = 0; i < 200; ++i) {
         lines->Append();
         lines->FieldByName(u"InvoiceID"_s)->SetAsInteger(2);
@@ -249,8 +255,11 @@ TEST(CreateDatabase, NeverOverwritesAndLeavesNoTemporaryFiles)
 
     const QString other = dir.filePath(u"second.mdb"_s);
     billora::InvoiceDb::CreateDatabase(other, true);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"invoice_db.mdb"_s, u"second.mdb"_s}));
-    EXPECT_FALSE(ErrorOf([&] { billora::InvoiceDb::CreateDatabase(dir.filePath(u"no/such/dir.mdb"_s), false); }).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { u"invoice_db.mdb"_s, u"second.mdb"_s }));
+    EXPECT_FALSE(ErrorOf([&] {
+        billora::InvoiceDb::CreateDatabase(dir.filePath(u"no/such/dir.mdb"_s), false);
+    }).isEmpty());
 }
 
 #ifdef BILLORA_CREATEDB
@@ -267,10 +276,10 @@ TEST(CreateDbTool, ExitCodesAndDemoData)
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     };
     EXPECT_EQ(run({}), 2);
-    EXPECT_EQ(run({u"--bogus"_s, path}), 2);
-    EXPECT_EQ(run({u"--demo"_s, path}), 0);
+    EXPECT_EQ(run({ u"--bogus"_s, path }), 2);
+    EXPECT_EQ(run({ u"--demo"_s, path }), 0);
     QString err;
-    EXPECT_EQ(run({path}, &err), 1);
+    EXPECT_EQ(run({ path }, &err), 1);
     EXPECT_TRUE(err.contains(u"already exists"_s)) << err.toStdString();
 
     TADOConnection conn;

@@ -13,8 +13,7 @@
 namespace {
 
 // Runs |body| in a child process; returns its exit code (or 128 + signal).
-template <class F>
-int InChild(F body)
+template <class F> int InChild(F body)
 {
     fflush(nullptr);
     const pid_t pid = fork();
@@ -34,10 +33,7 @@ int InChild(F body)
 
 class ProcessTest : public StoreTest {
 protected:
-    int IntegrityProblems()
-    {
-        return Scalar(u"PRAGMA integrity_check"_s).toString() == u"ok"_s ? 0 : 1;
-    }
+    int IntegrityProblems() { return Scalar(u"PRAGMA integrity_check"_s).toString() == u"ok"_s ? 0 : 1; }
 };
 
 TEST_F(ProcessTest, PostIsDurableWhenItReturnsEvenIfTheProcessDiesAtOnce)

@@ -21,7 +21,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 // Readable failure messages for Qt text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -71,11 +74,16 @@ struct EventLog {
     static const char* StateName(TDataSetState s)
     {
         switch (s) {
-        case dsInactive: return "inactive";
-        case dsBrowse: return "browse";
-        case dsEdit: return "edit";
-        case dsInsert: return "insert";
-        case dsCalcFields: return "calc";
+        case dsInactive:
+            return "inactive";
+        case dsBrowse:
+            return "browse";
+        case dsEdit:
+            return "edit";
+        case dsInsert:
+            return "insert";
+        case dsCalcFields:
+            return "calc";
         }
         return "?";
     }
@@ -130,8 +138,7 @@ struct EventLog {
 using Events = std::vector<std::string>;
 
 // Runs |f| and returns the message of the billora::Exception it throws ("" when none).
-template <class F>
-QString ErrorOf(F&& f)
+template <class F> QString ErrorOf(F&& f)
 {
     try {
         f();

@@ -28,7 +28,8 @@ int main(int argc, char** argv)
             std::fputs("usage: billora-createdb [--demo] FILE\n"
                        "Creates a new invoice database (e.g. invoice_db.mdb beside the program).\n"
                        "  --demo  add a small demo catalog and two demo invoices\n"
-                       "An existing FILE is never overwritten.\n", stdout);
+                       "An existing FILE is never overwritten.\n",
+                stdout);
             return 0;
         } else if (a.startsWith(u'-') && a != u"-"_s)
             usageError = true;
