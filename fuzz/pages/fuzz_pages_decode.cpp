@@ -1,15 +1,28 @@
 // The two decoders of page data: the splay-tree expander and the page-picture reader.
 // Input: a 4-byte little-endian byte count, then coded bytes.  The expander must either
 // produce exactly that many bytes or refuse; whatever it produces is then read as a page
-// picture, which must either load and serialise back to the same bytes, or refuse.
+// picture, which must either load and serialise back to the same bytes, or refuse.  A loaded
+// picture is also drawn through the QPainter canvas, as the preview and the png tool draw
+// pages from untrusted files.
 #include "platform/error.h"
 #include "platform/pagepicture.h"
+#include "platform/paintercanvas.h"
 #include "platform/recordingcanvas.h"
 #include "report/pages/rpcompress.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);  // fonts need a Gui application
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -36,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             billora::RecordingCanvas canvas(page.Size(), page.DpiX(), page.DpiY());
             page.Play(canvas);
+            QImage image(64, 64, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (page.Width() > 0 && page.Height() > 0)
+                painter.scale(64.0 / page.Width(), 64.0 / page.Height());
+            billora::PainterCanvas screen(painter, page.DpiX(), page.DpiY());
+            page.Play(screen);
         } catch (const EInOutError&) {
         }
     }
