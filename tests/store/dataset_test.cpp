@@ -532,6 +532,48 @@ TEST_F(MasterDetailTest, MasterMovePostsAChangedDetail)
     EXPECT_EQ(Lines(), (QStringList { u"a1"_s, u"a2"_s }));
 }
 
+TEST_F(MasterDetailTest, EveryMasterOperationFirstPostsAChangedDetail)
+{
+    struct Case {
+        const char* name;
+        bool masterEditsFirst;
+        std::function<void()> op;
+    };
+    const Case cases[] = {
+        { "insert", false, [&] { invoices->Insert(); } },
+        { "post", true, [&] { invoices->Post(); } },
+        { "cancel", true, [&] { invoices->Cancel(); } },
+        { "delete", false, [&] { invoices->Delete(); } },
+        { "move", false, [&] { invoices->Last(); } },
+    };
+    // What the detail looks like when the master's "before" event runs.
+    TDataSetState detailState = dsInactive;
+    int savedLines = -1;
+    QString line;
+    auto probe = [&](TDataSet*) {
+        detailState = details->State();
+        savedLines
+            = Scalar(u"select count(*) from InvoiceDetails where ProductName = '%1'"_s.arg(line)).toInt();
+    };
+    invoices->BeforeInsert = invoices->BeforePost = invoices->BeforeCancel = invoices->BeforeDelete
+        = invoices->BeforeScroll = probe;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        invoices->First();
+        if (c.masterEditsFirst)
+            invoices->Edit(); // editing the master leaves the detail alone
+        details->Append();
+        line = u"line%1"_s.arg(++n);
+        details->FieldByName(u"ProductName"_s)->SetAsString(line);
+        detailState = dsInactive;
+        c.op();
+        EXPECT_EQ(detailState, dsBrowse);
+        EXPECT_EQ(savedLines, 1);
+        invoices->Cancel();
+    }
+}
+
 TEST_F(MasterDetailTest, NewMasterWithoutKeyHasNoDetailsUntilSaved)
 {
     invoices->Append();
