@@ -248,3 +248,26 @@ TEST(PainterCanvas, ImageBytesAreDecodedAndScaled)
     EXPECT_EQ(image.pixel(40, 30), qRgb(255, 0, 0));
     EXPECT_EQ(Ink(image), QRect(20, 20, 40, 20));
 }
+
+TEST(PagePicture, DumpWritesOneReadableLinePerRecord)
+{
+    RecordingCanvas c(QSize(100, 100), 96, 96);
+    CanvasFont font;
+    font.family = u"Liberation Sans %1"_s;  // a marker in a name must come out as written
+    font.size = 9.5;
+    c.SetFont(font);
+    c.TextOut(10, 20, u"Total %2"_s, TextAlign::Right, CanvasRect(0, 0, 50, 30));
+    c.SetPen(CanvasPen{QColor(255, 0, 0), 2, PenStyle::Dot});
+    c.Line(1, 2, 3, 4);
+    c.FillRect(CanvasRect(5, 6, 7, 8), QColor(0, 255, 0));
+    c.StretchPicture(CanvasRect(0, 0, 10, 10), QByteArray(12, 'x'));
+    const QStringList expected = {
+        u"font 9.5pt style=0 color=#ff000000 escapement=0 \"Liberation Sans %1\""_s,
+        u"text 10,20 align=1 clip=0,0 50,30 \"Total %2\""_s,
+        u"pen #ffff0000 width=2 style=2"_s,
+        u"line 1,2 3,4"_s,
+        u"fill 5,6 7,8 #ff00ff00"_s,
+        u"picture 0,0 10,10 bytes=12"_s,
+    };
+    EXPECT_EQ(c.Picture().Dump(), expected);
+}
