@@ -9,8 +9,10 @@
 //
 // Two choices keep hostile input harmless:
 //   - The text is copied once into a private buffer and every piece is a span of it; the
-//     swaps happen in place (a piece is never looked at again by the level that handed it
-//     down), so compiling needs no memory beyond the text and the elements.
+//     swaps are kept as a flag per level (see SwapEnds) and only the ends of a piece are
+//     rewritten in place, so compiling needs no memory beyond the text and the elements
+//     and no time beyond the text's length per nesting level.
+//   - Texts longer than MaxTextLength compile to one error element.
 //   - The right side of a level is compiled by a loop, not by recursion, and every nested
 //     level (parentheses, arguments, operators in a chain) counts towards MaxNesting.  Past
 //     it the whole sequence becomes one error element, which bounds both the compiler's
@@ -74,6 +76,11 @@ QString TRpEvaluator::NestingTooDeepMessage()
     return u"Expression nested too deeply"_s;
 }
 
+QString TRpEvaluator::TextTooLongMessage()
+{
+    return u"Expression too long"_s;
+}
+
 bool TRpEvaluator::Enter()
 {
     ++Nesting;
@@ -95,6 +102,10 @@ void TRpEvaluator::Compile(const QString& Text)
     Fifo = std::make_unique<TRpFiFo>();
     Compiled = true;
 
+    if (Text.size() > MaxTextLength) {
+        Append(ErrorElement(TextTooLongMessage()));
+        return;
+    }
     QString buffer = Text.isEmpty() ? u"' '"_s : Text;
     buffer.detach();
     Nesting = 0;
@@ -189,8 +200,40 @@ void TRpEvaluator::CompileComparison(ExprSpan text)
     CompileSum(text.From(m.Position + m.Length));
 }
 
+namespace {
+// After a minus (a divide) the rest of the text counts as if every top-level + and - (* and
+// /) were exchanged.  The levels keep that as a flag instead of rewriting the rest each
+// time, which would cost the length of the text per operator.  A piece handed down can
+// hold a top-level operator of its level only as its first or last character (the scan
+// skips those), so only those two characters need the real exchange.
+void SwapFirst(ExprSpan piece, char16_t a, char16_t b)
+{
+    if (piece.Size == 0)
+        return;
+    if (piece.Data[0] == a)
+        piece.Data[0] = QChar(b);
+    else if (piece.Data[0] == b)
+        piece.Data[0] = QChar(a);
+}
+
+void SwapEnds(ExprSpan piece, char16_t a, char16_t b)
+{
+    SwapFirst(piece, a, b);
+    if (piece.Size < 2)
+        return;
+    QChar& last = piece.Data[piece.Size - 1];
+    if (last != a && last != b)
+        return;
+    billora::expr::ScanState s;
+    for (qsizetype i = 0; i < piece.Size - 1; ++i)
+        s.Take(piece.Data[i]);
+    if (s.TopLevel())
+        last = QChar(last == a ? b : a);
+}
+} // namespace
+
 // Level 2: + - OR.  The loop stands for the recursion on the right-hand text.
-void TRpEvaluator::CompileSum(ExprSpan text)
+void TRpEvaluator::CompileSum(ExprSpan text, bool swapped)
 {
     NestingGuard guard(*this);
     if (!guard.Ok)
@@ -199,18 +242,26 @@ void TRpEvaluator::CompileSum(ExprSpan text)
     for (;;) {
         const billora::expr::OperatorMatch m = billora::expr::FindSum(text.View());
         if (!m.Found()) {
+            if (swapped)
+                SwapEnds(text, u'+', u'-');
             CompileProduct(text);
             break;
         }
+        TRpEvOperator op = m.Operator;
+        if (swapped && op != opOr)
+            op = op == opPlus ? opMinus : opPlus;
         if (!Enter())
             break;
-        Append(std::make_unique<TRpEvElementOperator>(m.Operator));
-        CompileProduct(text.Left(m.Position));
+        Append(std::make_unique<TRpEvElementOperator>(op));
+        const ExprSpan left = text.Left(m.Position);
+        if (swapped)
+            SwapFirst(left, u'+', u'-');
+        CompileProduct(left);
         if (TooDeep)
             break;
         text = text.From(m.Position + m.Length);
-        if (m.Operator == opMinus)
-            billora::expr::SwapTopLevel(text.Data, text.Size, u'+', u'-');
+        if (op == opMinus)
+            swapped = !swapped;
     }
     Nesting = base;
 }
@@ -222,21 +273,30 @@ void TRpEvaluator::CompileProduct(ExprSpan text)
     if (!guard.Ok)
         return;
     const int base = Nesting;
+    bool swapped = false;
     for (;;) {
         const billora::expr::OperatorMatch m = billora::expr::FindProduct(text.View());
         if (!m.Found()) {
+            if (swapped)
+                SwapEnds(text, u'*', u'/');
             CompileFactor(text);
             break;
         }
+        TRpEvOperator op = m.Operator;
+        if (swapped && op != opAnd)
+            op = op == opMultiply ? opDivide : opMultiply;
         if (!Enter())
             break;
-        Append(std::make_unique<TRpEvElementOperator>(m.Operator));
-        CompileFactor(text.Left(m.Position));
+        Append(std::make_unique<TRpEvElementOperator>(op));
+        const ExprSpan left = text.Left(m.Position);
+        if (swapped)
+            SwapFirst(left, u'*', u'/');
+        CompileFactor(left);
         if (TooDeep)
             break;
         text = text.From(m.Position + m.Length);
-        if (m.Operator == opDivide)
-            billora::expr::SwapTopLevel(text.Data, text.Size, u'*', u'/');
+        if (op == opDivide)
+            swapped = !swapped;
     }
     Nesting = base;
 }
@@ -306,8 +366,7 @@ void TRpEvaluator::CompileFactor(ExprSpan text)
         }
         Append(std::make_unique<TRpEvElementOperator>(opMinus));
         Append(std::make_unique<TRpEvElementConstant>(TRpEvValue::Integer(0)));
-        billora::expr::SwapTopLevel(rest.Data, rest.Size, u'+', u'-');
-        CompileSum(rest);
+        CompileSum(rest, true);
         --Nesting;
         return;
     }

@@ -76,6 +76,10 @@ public:
     // the message NestingTooDeepMessage (this also bounds the evaluation's recursion).
     static constexpr int MaxNesting = 1000;
     static QString NestingTooDeepMessage();
+    // Longest text the compiler takes; a longer one compiles to one error element with the
+    // message TextTooLongMessage.  Together with MaxNesting this bounds compile time.
+    static constexpr qsizetype MaxTextLength = 65536;
+    static QString TextTooLongMessage();
 
 protected:
     // Name is as written (the compiler upper-cases it); ArgumentText is absent for a call
@@ -88,7 +92,8 @@ protected:
     void CompileComparison(billora::ExprSpan text);  // level 1
 
 private:
-    void CompileSum(billora::ExprSpan text);      // level 2
+    // Level 2; |swapped|: the text follows a minus, its top-level + and - count exchanged.
+    void CompileSum(billora::ExprSpan text, bool swapped = false);
     void CompileProduct(billora::ExprSpan text);  // level 3
     void CompileFactor(billora::ExprSpan text);   // level 4
     void CompileNumber(billora::ExprSpan text);

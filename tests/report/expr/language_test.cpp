@@ -35,6 +35,11 @@ INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing
     Case{u"8/2*4", u"evFloat 16"},              // a/b*c is a/(b/c)
     Case{u"2*3/4", u"evFloat 1.5"},
     Case{u"10-(2+3)", u"evInteger 5"},          // parentheses are not swapped
+    Case{u"20-8+2-1", u"evInteger 13"},
+    Case{u"64/8*2/4", u"evFloat 4"},
+    Case{u"5--2", u"evInteger 3"},              // the rest "-2" is swapped to "+2"
+    Case{u"5-+2", u"evInteger 7"},              // ... and "+2" to "-2"
+    Case{u"5-2+", u"evError Illegal character in numeric contant \"2-\""},
     Case{u"2*(3+4)", u"evInteger 14"},
     Case{u"-3+5", u"evInteger 2"},
     Case{u"(-1)", u"evInteger -1"},
@@ -131,7 +136,7 @@ TEST(ExprLanguage, FloatTextUsesTheLocaleSeparatorButConstantsAlwaysUseAPoint)
     QLocale::setDefault(QLocale::c());
 }
 
-TEST(ExprLanguage, DeepNestingGivesAnErrorInsteadOfOverflowingTheStack)
+TEST(ExprLanguage, DeepOrHugeTextsGiveAnErrorInsteadOfExhaustingTheStack)
 {
     const QString tooDeep = u"("_s.repeated(5000) + u"1"_s + u")"_s.repeated(5000);
     EXPECT_EQ(Eval(tooDeep), u"evError "_s + TRpEvaluator::NestingTooDeepMessage());
@@ -139,6 +144,8 @@ TEST(ExprLanguage, DeepNestingGivesAnErrorInsteadOfOverflowingTheStack)
     EXPECT_EQ(Eval(longChain), u"evError "_s + TRpEvaluator::NestingTooDeepMessage());
     const QString signs = u"-"_s.repeated(20000) + u"1"_s;
     EXPECT_EQ(Eval(signs), u"evError "_s + TRpEvaluator::NestingTooDeepMessage());
+
+    EXPECT_EQ(Eval(u"1+"_s.repeated(40000) + u"1"_s), u"evError "_s + TRpEvaluator::TextTooLongMessage());
 
     const QString fine = u"("_s.repeated(100) + u"1"_s + u")"_s.repeated(100);
     EXPECT_EQ(Eval(fine), u"evInteger 1"_s);
