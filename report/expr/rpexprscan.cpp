@@ -87,20 +87,6 @@ OperatorMatch FindProduct(QStringView text)
     return {};
 }
 
-void SwapTopLevel(QChar* text, qsizetype size, char16_t a, char16_t b)
-{
-    ScanState s;
-    for (qsizetype i = 0; i < size; ++i) {
-        s.Take(text[i]);
-        if (!s.TopLevel())
-            continue;
-        if (text[i] == a)
-            text[i] = QChar(b);
-        else if (text[i] == b)
-            text[i] = QChar(a);
-    }
-}
-
 QList<std::pair<qsizetype, qsizetype>> SplitArguments(QStringView text)
 {
     QList<std::pair<qsizetype, qsizetype>> pieces;

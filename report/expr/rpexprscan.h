@@ -66,10 +66,6 @@ OperatorMatch FindSum(QStringView text);
 // Level 3: the first top-level * or /, or a blank followed by "and" and a blank (any case).
 OperatorMatch FindProduct(QStringView text);
 
-// Exchanges every top-level a and b of the text in place (quotes, brackets and parentheses
-// protect), over the whole text.
-void SwapTopLevel(QChar* text, qsizetype size, char16_t a, char16_t b);
-
 // Splits a function's argument text at each top-level ','; the last character is never a
 // separator.  Returns (start, length) pairs; an empty text gives no pieces.
 QList<std::pair<qsizetype, qsizetype>> SplitArguments(QStringView text);

@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing
     Case{u"64/8*2/4", u"evFloat 4"},
     Case{u"5--2", u"evInteger 3"},              // the rest "-2" is swapped to "+2"
     Case{u"5-+2", u"evInteger 7"},              // ... and "+2" to "-2"
+    Case{u"10-'a-b'", u"evError Cannot subtract string expressions"},
     Case{u"5-2+", u"evError Illegal character in numeric contant \"2-\""},
     Case{u"2*(3+4)", u"evInteger 14"},
     Case{u"-3+5", u"evInteger 2"},
@@ -215,13 +216,9 @@ TEST(ExprScanner, FindsTheFirstTopLevelOperatorOfEachLevel)
     }
 }
 
-TEST(ExprScanner, SwapsOnlyTopLevelOperatorsAndSplitsArguments)
+TEST(ExprScanner, SplitsArgumentsAtTopLevelCommas)
 {
     using namespace billora::expr;
-    QString text = u"b+c-(d+e)+'f-g'-[h+i]"_s;
-    SwapTopLevel(text.data(), text.size(), u'+', u'-');
-    EXPECT_EQ(text, u"b-c+(d+e)-'f-g'+[h+i]"_s);
-
     const QString args = u"1,'a,b',(2,3),[x,y],"_s;
     QStringList pieces;
     for (const auto& [start, length] : SplitArguments(args))
