@@ -32,10 +32,10 @@ struct FontStyle {
 
 struct CanvasFont {
     QString family = QStringLiteral("Arial");
-    double size = 10;     // points (1/72 inch); the absolute value is used
-    quint8 style = 0;     // FontStyle bits
+    double size = 10; // points (1/72 inch); the absolute value is used
+    quint8 style = 0; // FontStyle bits
     QColor color = QColor(0, 0, 0);
-    int escapement = 0;   // text rotation in tenths of a degree, counter-clockwise
+    int escapement = 0; // text rotation in tenths of a degree, counter-clockwise
 
     bool operator==(const CanvasFont&) const = default;
 };
@@ -44,7 +44,7 @@ enum class PenStyle : quint8 { Solid, Dash, Dot, DashDot, DashDotDot, Clear, Ins
 
 struct CanvasPen {
     QColor color = QColor(0, 0, 0);
-    int width = 1;        // device pixels; 0 draws the thinnest line the device can
+    int width = 1; // device pixels; 0 draws the thinnest line the device can
     PenStyle style = PenStyle::Solid;
 
     bool operator==(const CanvasPen&) const = default;
@@ -63,12 +63,12 @@ struct CanvasBrush {
 // value combined with |, plus RtlReading for right-to-left text.
 struct TextAlign {
     enum : quint16 {
-        Left = 0,      // the point is the left edge of the text
-        Right = 1,     // the point is the right edge
-        Center = 2,    // the point is the horizontal centre
-        Top = 0,       // the point is the top of the text cell
-        Baseline = 4,  // the point is on the baseline
-        Bottom = 8,    // the point is the bottom of the text cell
+        Left = 0, // the point is the left edge of the text
+        Right = 1, // the point is the right edge
+        Center = 2, // the point is the horizontal centre
+        Top = 0, // the point is the top of the text cell
+        Baseline = 4, // the point is on the baseline
+        Bottom = 8, // the point is the bottom of the text cell
         RtlReading = 16,
         HorizontalMask = 3,
         VerticalMask = 12,
@@ -100,7 +100,8 @@ public:
     // background, at (x, y) aligned by `align` (TextAlign bits).  A non-null `clip` limits the
     // text to that rectangle in addition to the canvas clip.
     virtual void TextOut(int x, int y, const QString& text, quint16 align = TextAlign::Left | TextAlign::Top,
-        const QRect& clip = QRect()) = 0;
+        const QRect& clip = QRect())
+        = 0;
 
     // Width and height in device pixels of `text` in the current font, as TextOut would draw
     // it unrotated.  The height is the font's cell height (ascent + descent), also for "".

@@ -36,7 +36,10 @@ constexpr quint16 kAlignBits = TextAlign::HorizontalMask | TextAlign::VerticalMa
 
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
+    explicit Writer(QByteArray& out)
+        : out_(out)
+    {
+    }
     template <typename T> void Put(T v)
     {
         char buf[sizeof(T)];
@@ -72,7 +75,11 @@ private:
 
 class Reader {
 public:
-    Reader(const char* data, qint64 size) : p_(data), end_(data + size) {}
+    Reader(const char* data, qint64 size)
+        : p_(data)
+        , end_(data + size)
+    {
+    }
     qint64 Left() const { return end_ - p_; }
     [[noreturn]] static void Fail(const QString& what) { throw EInOutError(what); }
     void Need(qint64 n, const char* what) const
@@ -98,12 +105,15 @@ public:
     {
         const qint32 v = Get<qint32>(what);
         if (v < -kMaxCoordinate || v > kMaxCoordinate)
-            Fail(u"page picture: %1 holds the coordinate %2, far outside any page"_s.arg(QLatin1StringView(what)).arg(v));
+            Fail(u"page picture: %1 holds the coordinate %2, far outside any page"_s
+                     .arg(QLatin1StringView(what))
+                     .arg(v));
         return v;
     }
     QRect GetRect(const char* what)
     {
-        const int l = GetCoordinate(what), t = GetCoordinate(what), r = GetCoordinate(what), b = GetCoordinate(what);
+        const int l = GetCoordinate(what), t = GetCoordinate(what), r = GetCoordinate(what),
+                  b = GetCoordinate(what);
         return CanvasRect(l, t, r, b);
     }
     QColor GetColor(const char* what) { return QColor::fromRgba(Get<quint32>(what)); }
@@ -227,11 +237,12 @@ bool ReadRecord(quint16 kind, Reader& p, PictureRecord& out)
         f.color = p.GetColor("font colour");
         f.escapement = p.Get<qint32>("font escapement");
         f.style = p.Get<quint8>("font style");
-        if (f.style & ~quint8(FontStyle::Bold | FontStyle::Italic | FontStyle::Underline | FontStyle::StrikeOut))
+        if (f.style
+            & ~quint8(FontStyle::Bold | FontStyle::Italic | FontStyle::Underline | FontStyle::StrikeOut))
             Reader::Fail(u"page picture: font style bits %1 are unknown"_s.arg(f.style));
         p.Skip(3, "font record");
         f.family = p.GetString("font family name");
-        out = PictureSetFont{f};
+        out = PictureSetFont { f };
         return true;
     }
     case kSetPen: {
@@ -245,7 +256,7 @@ bool ReadRecord(quint16 kind, Reader& p, PictureRecord& out)
             Reader::Fail(u"page picture: pen style %1 is unknown"_s.arg(style));
         pen.style = static_cast<PenStyle>(style);
         p.Skip(3, "pen record");
-        out = PictureSetPen{pen};
+        out = PictureSetPen { pen };
         return true;
     }
     case kSetBrush: {
@@ -256,7 +267,7 @@ bool ReadRecord(quint16 kind, Reader& p, PictureRecord& out)
             Reader::Fail(u"page picture: brush style %1 is unknown"_s.arg(style));
         brush.style = static_cast<BrushStyle>(style);
         p.Skip(3, "brush record");
-        out = PictureSetBrush{brush};
+        out = PictureSetBrush { brush };
         return true;
     }
     case kTextOut: {
@@ -286,10 +297,10 @@ bool ReadRecord(quint16 kind, Reader& p, PictureRecord& out)
         return true;
     }
     case kRectangle:
-        out = PictureRectangle{p.GetRect("rectangle")};
+        out = PictureRectangle { p.GetRect("rectangle") };
         return true;
     case kEllipse:
-        out = PictureEllipse{p.GetRect("ellipse")};
+        out = PictureEllipse { p.GetRect("ellipse") };
         return true;
     case kRoundRect: {
         PictureRoundRect r;
@@ -315,10 +326,10 @@ bool ReadRecord(quint16 kind, Reader& p, PictureRecord& out)
         return true;
     }
     case kSetClip:
-        out = PictureSetClip{p.GetRect("clip rectangle")};
+        out = PictureSetClip { p.GetRect("clip rectangle") };
         return true;
     case kResetClip:
-        out = PictureResetClip{};
+        out = PictureResetClip {};
         return true;
     default:
         return false;
@@ -337,7 +348,12 @@ QString ColorText(const QColor& c)
 
 } // namespace
 
-PagePicture::PagePicture(QSize size, double dpiX, double dpiY) : size_(size), dpiX_(dpiX), dpiY_(dpiY) {}
+PagePicture::PagePicture(QSize size, double dpiX, double dpiY)
+    : size_(size)
+    , dpiX_(dpiX)
+    , dpiY_(dpiY)
+{
+}
 
 void PagePicture::Append(PictureRecord record)
 {
@@ -375,7 +391,7 @@ QByteArray PagePicture::Serialize() const
     w.PutF64(dpiX_);
     w.PutF64(dpiY_);
     w.Put<quint32>(static_cast<quint32>(records_.size()));
-    w.Put<quint32>(0);  // total length, patched below
+    w.Put<quint32>(0); // total length, patched below
     QByteArray payload;
     for (const PictureRecord& rec : records_)
         WriteRecord(w, rec, payload);
@@ -391,7 +407,9 @@ PagePicture PagePicture::Load(const QByteArray& bytes)
     h.Skip(4, "header");
     const quint16 version = h.Get<quint16>("header");
     if (version != Version)
-        Reader::Fail(u"page picture: version %1 is not supported (this program reads version %2)"_s.arg(version).arg(Version));
+        Reader::Fail(
+            u"page picture: version %1 is not supported (this program reads version %2)"_s.arg(version).arg(
+                Version));
     const quint16 headerSize = h.Get<quint16>("header");
     if (headerSize < HeaderSize || headerSize > bytes.size())
         Reader::Fail(u"page picture: header size %1 is wrong"_s.arg(headerSize));
@@ -426,7 +444,8 @@ PagePicture PagePicture::Load(const QByteArray& bytes)
         PictureRecord rec;
         if (ReadRecord(kind, payload, rec)) {
             if (payload.Left() != 0)
-                Reader::Fail(u"page picture: record %1 is %2 bytes longer than its contents"_s.arg(i + 1).arg(payload.Left()));
+                Reader::Fail(u"page picture: record %1 is %2 bytes longer than its contents"_s.arg(i + 1).arg(
+                    payload.Left()));
             pic.records_.push_back(std::move(rec));
         }
     }
@@ -483,7 +502,7 @@ std::vector<PictureText> PagePicture::TextRecords() const
         if (const auto* f = std::get_if<PictureSetFont>(&rec))
             font = f->font;
         else if (const auto* t = std::get_if<PictureTextOut>(&rec))
-            out.push_back(PictureText{t->x, t->y, t->align, t->text, font});
+            out.push_back(PictureText { t->x, t->y, t->align, t->text, font });
     }
     return out;
 }
@@ -506,7 +525,8 @@ QStringList PagePicture::Dump() const
                                  .arg(r.pen.width)
                                  .arg(static_cast<int>(r.pen.style));
                 else if constexpr (std::is_same_v<T, PictureSetBrush>)
-                    lines << u"brush %1 style=%2"_s.arg(ColorText(r.brush.color)).arg(static_cast<int>(r.brush.style));
+                    lines << u"brush %1 style=%2"_s.arg(ColorText(r.brush.color))
+                                 .arg(static_cast<int>(r.brush.style));
                 else if constexpr (std::is_same_v<T, PictureTextOut>)
                     lines << u"text %1,%2 align=%3%4 \"%5\""_s.arg(r.x)
                                  .arg(r.y)
@@ -520,7 +540,9 @@ QStringList PagePicture::Dump() const
                 else if constexpr (std::is_same_v<T, PictureEllipse>)
                     lines << u"ellipse "_s + RectText(r.rect);
                 else if constexpr (std::is_same_v<T, PictureRoundRect>)
-                    lines << u"roundrect %1 corner=%2x%3"_s.arg(RectText(r.rect)).arg(r.cornerWidth).arg(r.cornerHeight);
+                    lines << u"roundrect %1 corner=%2x%3"_s.arg(RectText(r.rect))
+                                 .arg(r.cornerWidth)
+                                 .arg(r.cornerHeight);
                 else if constexpr (std::is_same_v<T, PictureFillRect>)
                     lines << u"fill %1 %2"_s.arg(RectText(r.rect), ColorText(r.color));
                 else if constexpr (std::is_same_v<T, PictureStretch>)

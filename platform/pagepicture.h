@@ -41,8 +41,8 @@ struct PictureSetBrush {
 struct PictureTextOut {
     int x = 0;
     int y = 0;
-    quint16 align = 0;  // TextAlign bits
-    QRect clip;         // null: not clipped
+    quint16 align = 0; // TextAlign bits
+    QRect clip; // null: not clipped
     QString text;
     bool operator==(const PictureTextOut&) const = default;
 };
@@ -71,7 +71,7 @@ struct PictureFillRect {
 };
 struct PictureStretch {
     QRect dest;
-    QByteArray data;  // image file bytes or a serialised PagePicture
+    QByteArray data; // image file bytes or a serialised PagePicture
     bool operator==(const PictureStretch&) const = default;
 };
 struct PictureSetClip {
@@ -82,9 +82,9 @@ struct PictureResetClip {
     bool operator==(const PictureResetClip&) const = default;
 };
 
-using PictureRecord = std::variant<PictureSetFont, PictureSetPen, PictureSetBrush, PictureTextOut, PictureLine,
-    PictureRectangle, PictureEllipse, PictureRoundRect, PictureFillRect, PictureStretch, PictureSetClip,
-    PictureResetClip>;
+using PictureRecord = std::variant<PictureSetFont, PictureSetPen, PictureSetBrush, PictureTextOut,
+    PictureLine, PictureRectangle, PictureEllipse, PictureRoundRect, PictureFillRect, PictureStretch,
+    PictureSetClip, PictureResetClip>;
 
 // One line of text on a page, with the font it was drawn in (for search and text tools).
 struct PictureText {
@@ -98,11 +98,11 @@ struct PictureText {
 class PagePicture {
 public:
     // Format constants (docs/page-picture.md).
-    static constexpr char Signature[4] = {'B', 'P', 'I', 'C'};
+    static constexpr char Signature[4] = { 'B', 'P', 'I', 'C' };
     static constexpr quint16 Version = 1;
     static constexpr int HeaderSize = 40;
-    static constexpr int MaxExtent = 1000000;  // width or height in pixels
-    static constexpr int MaxNesting = 8;       // pictures inside pictures, when played
+    static constexpr int MaxExtent = 1000000; // width or height in pixels
+    static constexpr int MaxNesting = 8; // pictures inside pictures, when played
 
     PagePicture() = default;
     // An empty page of `size` device pixels recorded at dpiX x dpiY pixels per inch.

@@ -65,7 +65,10 @@ QRect Outline(const QRect& r)
 
 } // namespace
 
-PainterCanvas::PainterCanvas(QPainter& painter, double dpiX, double dpiY) : PainterCanvas(painter, dpiX, dpiY, 0) {}
+PainterCanvas::PainterCanvas(QPainter& painter, double dpiX, double dpiY)
+    : PainterCanvas(painter, dpiX, dpiY, 0)
+{
+}
 
 PainterCanvas::PainterCanvas(QPainter& painter, double dpiX, double dpiY, int nesting)
     : painter_(painter)
@@ -123,7 +126,7 @@ void PainterCanvas::TextOut(int x, int y, const QString& text, quint16 align, co
     default:
         break;
     }
-    double dy = fm.ascent();  // Top: the point is the top of the cell, text draws at its baseline
+    double dy = fm.ascent(); // Top: the point is the top of the cell, text draws at its baseline
     if (align & TextAlign::Baseline)
         dy = 0;
     else if (align & TextAlign::Bottom)
@@ -187,7 +190,7 @@ void PainterCanvas::StretchPicture(const QRect& dest, const QByteArray& picture)
         try {
             page = PagePicture::Load(picture);
         } catch (const EInOutError&) {
-            return;  // a damaged embedded picture draws nothing, like a damaged image
+            return; // a damaged embedded picture draws nothing, like a damaged image
         }
         if (page.Width() <= 0 || page.Height() <= 0)
             return;

@@ -19,14 +19,16 @@ QRect Clamp(const QRect& r)
     // normalized() keeps right/bottom exclusive edges as left + width / top + height.
     const qint64 right = qint64(n.left()) + n.width();
     const qint64 bottom = qint64(n.top()) + n.height();
-    return CanvasRect(Clamp(n.left()), Clamp(n.top()), static_cast<int>(std::clamp<qint64>(right, -kLimit, kLimit)),
+    return CanvasRect(Clamp(n.left()), Clamp(n.top()),
+        static_cast<int>(std::clamp<qint64>(right, -kLimit, kLimit)),
         static_cast<int>(std::clamp<qint64>(bottom, -kLimit, kLimit)));
 }
 
 } // namespace
 
 RecordingCanvas::RecordingCanvas(QSize size, double dpiX, double dpiY)
-    : picture_(QSize(std::clamp(size.width(), 0, PagePicture::MaxExtent), std::clamp(size.height(), 0, PagePicture::MaxExtent)),
+    : picture_(QSize(std::clamp(size.width(), 0, PagePicture::MaxExtent),
+                   std::clamp(size.height(), 0, PagePicture::MaxExtent)),
         dpiX, dpiY)
     , measure_(dpiY)
 {
@@ -47,7 +49,7 @@ void RecordingCanvas::SetFont(const CanvasFont& font)
     if (font == font_)
         return;
     font_ = font;
-    picture_.Append(PictureSetFont{font});
+    picture_.Append(PictureSetFont { font });
 }
 
 void RecordingCanvas::SetPen(const CanvasPen& pen)
@@ -55,7 +57,7 @@ void RecordingCanvas::SetPen(const CanvasPen& pen)
     if (pen == pen_)
         return;
     pen_ = pen;
-    picture_.Append(PictureSetPen{pen});
+    picture_.Append(PictureSetPen { pen });
 }
 
 void RecordingCanvas::SetBrush(const CanvasBrush& brush)
@@ -63,7 +65,7 @@ void RecordingCanvas::SetBrush(const CanvasBrush& brush)
     if (brush == brush_)
         return;
     brush_ = brush;
-    picture_.Append(PictureSetBrush{brush});
+    picture_.Append(PictureSetBrush { brush });
 }
 
 void RecordingCanvas::TextOut(int x, int y, const QString& text, quint16 align, const QRect& clip)
@@ -74,7 +76,8 @@ void RecordingCanvas::TextOut(int x, int y, const QString& text, quint16 align, 
         align &= ~quint16(TextAlign::HorizontalMask);
     if ((align & TextAlign::VerticalMask) == TextAlign::VerticalMask)
         align &= ~quint16(TextAlign::VerticalMask);
-    picture_.Append(PictureTextOut{Clamp(x), Clamp(y), align, clip.isNull() ? QRect() : Clamp(clip), text});
+    picture_.Append(
+        PictureTextOut { Clamp(x), Clamp(y), align, clip.isNull() ? QRect() : Clamp(clip), text });
 }
 
 QSize RecordingCanvas::TextExtent(const QString& text) const
@@ -84,42 +87,42 @@ QSize RecordingCanvas::TextExtent(const QString& text) const
 
 void RecordingCanvas::Line(int x1, int y1, int x2, int y2)
 {
-    picture_.Append(PictureLine{Clamp(x1), Clamp(y1), Clamp(x2), Clamp(y2)});
+    picture_.Append(PictureLine { Clamp(x1), Clamp(y1), Clamp(x2), Clamp(y2) });
 }
 
 void RecordingCanvas::Rectangle(const QRect& rect)
 {
-    picture_.Append(PictureRectangle{Clamp(rect)});
+    picture_.Append(PictureRectangle { Clamp(rect) });
 }
 
 void RecordingCanvas::Ellipse(const QRect& rect)
 {
-    picture_.Append(PictureEllipse{Clamp(rect)});
+    picture_.Append(PictureEllipse { Clamp(rect) });
 }
 
 void RecordingCanvas::RoundRect(const QRect& rect, int cornerWidth, int cornerHeight)
 {
-    picture_.Append(PictureRoundRect{Clamp(rect), Clamp(cornerWidth), Clamp(cornerHeight)});
+    picture_.Append(PictureRoundRect { Clamp(rect), Clamp(cornerWidth), Clamp(cornerHeight) });
 }
 
 void RecordingCanvas::FillRect(const QRect& rect, const QColor& color)
 {
-    picture_.Append(PictureFillRect{Clamp(rect), color});
+    picture_.Append(PictureFillRect { Clamp(rect), color });
 }
 
 void RecordingCanvas::StretchPicture(const QRect& dest, const QByteArray& picture)
 {
-    picture_.Append(PictureStretch{Clamp(dest), picture});
+    picture_.Append(PictureStretch { Clamp(dest), picture });
 }
 
 void RecordingCanvas::SetClipRect(const QRect& rect)
 {
-    picture_.Append(PictureSetClip{Clamp(rect)});
+    picture_.Append(PictureSetClip { Clamp(rect) });
 }
 
 void RecordingCanvas::ResetClip()
 {
-    picture_.Append(PictureResetClip{});
+    picture_.Append(PictureResetClip {});
 }
 
 } // namespace billora

@@ -43,7 +43,10 @@ QFont QFontFor(const CanvasFont& font, double dpi)
     return f;
 }
 
-TextMeasure::TextMeasure(double dpi) : dpi_(dpi > 0 ? dpi : 96) {}
+TextMeasure::TextMeasure(double dpi)
+    : dpi_(dpi > 0 ? dpi : 96)
+{
+}
 
 QSize TextMeasure::Extent(const CanvasFont& font, const QString& text) const
 {

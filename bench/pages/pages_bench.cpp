@@ -53,9 +53,10 @@ void DrawPage(TRpPrinter& printer, int page)
         const int y = printer.DeviceY(220 + 42 * line);
         const int n = page * 60 + line;
         c->TextOut(printer.DeviceX(127), y, u"%1"_s.arg(n, 6, 10, QLatin1Char('0')));
-        c->TextOut(printer.DeviceX(300), y, u"Customer %1 Ltd., invoice of %2 December"_s.arg(n % 97).arg(n % 28 + 1));
-        c->TextOut(printer.DeviceX(1973), y, u"%1.%2"_s.arg(n * 37 % 10000).arg(n % 100, 2, 10, QLatin1Char('0')),
-            billora::TextAlign::Right);
+        c->TextOut(printer.DeviceX(300), y,
+            u"Customer %1 Ltd., invoice of %2 December"_s.arg(n % 97).arg(n % 28 + 1));
+        c->TextOut(printer.DeviceX(1973), y,
+            u"%1.%2"_s.arg(n * 37 % 10000).arg(n % 100, 2, 10, QLatin1Char('0')), billora::TextAlign::Right);
     }
 }
 
@@ -81,7 +82,8 @@ void RecordCompressSave(benchmark::State& state)
         growth = std::max(growth, peak - before);
     }
     state.SetItemsProcessed(state.iterations() * pages);
-    state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations() * pages), benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"]
+        = benchmark::Counter(double(state.iterations() * pages), benchmark::Counter::kIsRate);
     state.counters["rss_growth_kB"] = double(growth);
     state.counters["peak_rss_MB"] = double(StatusKb("VmHWM:")) / 1024;
     state.counters["file_kB"] = double(QFile(dir.filePath(u"register.brp"_s)).size() / 1024);
@@ -106,7 +108,7 @@ void ReadScattered(benchmark::State& state)
     for (auto _ : state) {
         TRpPrinter printer;
         printer.LoadFromFile(name);
-        for (int n : {500, 1, 1000})
+        for (int n : { 500, 1, 1000 })
             benchmark::DoNotOptimize(printer.PageImage(n));
     }
 }

@@ -20,7 +20,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);  // fonts need a Gui application
+    static QGuiApplication app(*argc, *argv); // fonts need a Gui application
     return 0;
 }
 
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray coded = TRpCompress::CompressBytes(expanded);
     if (TRpCompress::ExpandBytes(coded.constData(), coded.size(), expanded.size()) != expanded)
         std::abort();
-    for (const QByteArray& candidate : {expanded, QByteArray(bytes + 4, static_cast<qsizetype>(size - 4))}) {
+    for (const QByteArray& candidate :
+        { expanded, QByteArray(bytes + 4, static_cast<qsizetype>(size - 4)) }) {
         try {
             const billora::PagePicture page = billora::PagePicture::Load(candidate);
             if (billora::PagePicture::Load(page.Serialize()) != page)

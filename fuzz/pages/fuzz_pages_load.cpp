@@ -14,7 +14,8 @@ namespace {
 
 QString FuzzFile()
 {
-    static const QString name = QDir::temp().filePath(QStringLiteral("fuzz_pages_load_%1.brp").arg(QCoreApplication::applicationPid()));
+    static const QString name = QDir::temp().filePath(
+        QStringLiteral("fuzz_pages_load_%1.brp").arg(QCoreApplication::applicationPid()));
     return name;
 }
 

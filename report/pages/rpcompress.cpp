@@ -19,12 +19,19 @@ void InitTree(std::array<quint16, 256>& left, std::array<quint16, 256>& right, s
 
 } // namespace
 
-TRpCompress::TRpCompress(QByteArray* out) : mode_(Compress), bitPos_(0), out_(out)
+TRpCompress::TRpCompress(QByteArray* out)
+    : mode_(Compress)
+    , bitPos_(0)
+    , out_(out)
 {
     InitTree(left_, right_, up_);
 }
 
-TRpCompress::TRpCompress(const char* data, qint64 size) : mode_(Expand), bitPos_(7), in_(data), inSize_(size)
+TRpCompress::TRpCompress(const char* data, qint64 size)
+    : mode_(Expand)
+    , bitPos_(7)
+    , in_(data)
+    , inSize_(size)
 {
     InitTree(left_, right_, up_);
 }

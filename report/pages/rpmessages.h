@@ -6,15 +6,19 @@
 #include <QEvent>
 
 namespace RpMessage {
-inline constexpr QEvent::Type Progress = QEvent::Type(QEvent::User + 0);       // WParam: percentage
-inline constexpr QEvent::Type PageAvailable = QEvent::Type(QEvent::User + 1);  // WParam: pages done
+inline constexpr QEvent::Type Progress = QEvent::Type(QEvent::User + 0); // WParam: percentage
+inline constexpr QEvent::Type PageAvailable = QEvent::Type(QEvent::User + 1); // WParam: pages done
 inline constexpr QEvent::Type PrintNow = QEvent::Type(QEvent::User + 2);
 inline constexpr QEvent::Type PreviewClosed = QEvent::Type(QEvent::User + 4);
 } // namespace RpMessage
 
 class TRpMessageEvent : public QEvent {
 public:
-    TRpMessageEvent(QEvent::Type type, qint64 wparam) : QEvent(type), wparam_(wparam) {}
+    TRpMessageEvent(QEvent::Type type, qint64 wparam)
+        : QEvent(type)
+        , wparam_(wparam)
+    {
+    }
     qint64 WParam() const { return wparam_; }
 
 private:

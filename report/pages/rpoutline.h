@@ -10,8 +10,8 @@
 struct TRpOutlineEntry {
     QString Text;
     int Level = 0;
-    int PageNumber = 0;  // 1 for the first page
-    QRect Rect;          // device pixels of the page
+    int PageNumber = 0; // 1 for the first page
+    QRect Rect; // device pixels of the page
 };
 
 class TRpOutline {

@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qint64 kRecordOverhead = 12;  // page number, next, start
+constexpr qint64 kRecordOverhead = 12; // page number, next, start
 const QDate kHeaderEpoch(1899, 12, 30);
 
 void PutInt32(QByteArray& b, qint64 at, qint32 v)
@@ -129,7 +129,7 @@ void TRpPageList::AddPage(const billora::PagePicture& picture)
     QByteArray record;
     record.reserve(serialized.size() + 16);
     AppendInt32(record, count);
-    AppendInt32(record, 0);  // next, known once the record is complete
+    AppendInt32(record, 0); // next, known once the record is complete
     if (compression_) {
         AppendInt32(record, static_cast<qint32>(serialized.size()));
         record.append(TRpCompress::CompressBytes(serialized));
@@ -176,7 +176,8 @@ qint64 TRpPageList::FindRecord(int n)
             Damaged(u"a page link points to offset %1, outside the page records"_s.arg(pos));
         const qint32 number = ReadInt32At(pos);
         if (number < 1 || number > pageCount_)
-            Damaged(u"the record at offset %1 carries page number %2 of %3"_s.arg(pos).arg(number).arg(pageCount_));
+            Damaged(u"the record at offset %1 carries page number %2 of %3"_s.arg(pos).arg(number).arg(
+                pageCount_));
         if (number == n)
             return pos;
         if (number < n) {
@@ -246,7 +247,9 @@ void TRpPageList::ValidateRecords()
             Damaged(u"the header promises %1 pages, the file ends after %2"_s.arg(pageCount_).arg(i - 1));
         const qint32 number = ReadInt32At(pos);
         if (number != i)
-            Damaged(u"the record at offset %1 carries page number %2 instead of %3"_s.arg(pos).arg(number).arg(i));
+            Damaged(
+                u"the record at offset %1 carries page number %2 instead of %3"_s.arg(pos).arg(number).arg(
+                    i));
         const qint64 next = ReadInt32At(pos + 4);
         if (next < pos + kRecordOverhead || next > end_)
             Damaged(u"page %1 links to offset %2, outside the file"_s.arg(i).arg(next));
@@ -256,7 +259,9 @@ void TRpPageList::ValidateRecords()
             const qint64 codeLength = next - 4 - (pos + 12);
             const qint32 length = codeLength >= 0 ? ReadInt32At(pos + 8) : -1;
             if (length < 0 || length > codeLength * 8)
-                Damaged(u"compressed page %1 claims %2 bytes that its %3 coded bytes cannot hold"_s.arg(i).arg(length).arg(codeLength));
+                Damaged(u"compressed page %1 claims %2 bytes that its %3 coded bytes cannot hold"_s.arg(i)
+                            .arg(length)
+                            .arg(codeLength));
         }
         lastStart_ = pos;
         pos = next;
@@ -268,16 +273,19 @@ void TRpPageList::ValidateRecords()
 void TRpPageList::LoadFromFile(const QString& fileName)
 {
     QMutexLocker locker(&lock_);
-    FreeStream();  // whatever happens below, the old pages are gone
+    FreeStream(); // whatever happens below, the old pages are gone
     std::unique_ptr<TRpStream> stream = TRpStream::OpenForReading(fileName);
     const qint64 size = stream->Size();
-    auto fail = [&](const QString& what) -> void { throw EInOutError(u"The report file '%1' %2"_s.arg(fileName, what)); };
+    auto fail = [&](const QString& what) -> void {
+        throw EInOutError(u"The report file '%1' %2"_s.arg(fileName, what));
+    };
     if (size < OldHeaderSize)
         fail(u"is too short to be a report file (%1 bytes)"_s.arg(size));
     QByteArray head(static_cast<qsizetype>(qMin<qint64>(size, 4096)), Qt::Uninitialized);
     stream->Seek(0);
     stream->ReadExactly(head.data(), head.size());
-    if (qFromLittleEndian<quint16>(head.constData()) != 3 || qFromLittleEndian<quint16>(head.constData() + 2) != 40)
+    if (qFromLittleEndian<quint16>(head.constData()) != 3
+        || qFromLittleEndian<quint16>(head.constData() + 2) != 40)
         fail(u"is not a report file"_s);
     const qint32 count = qFromLittleEndian<qint32>(head.constData() + 8);
 
@@ -315,7 +323,8 @@ void TRpPageList::LoadFromFile(const QString& fileName)
     if (count < 0)
         fail(u"is damaged: its page count is %1"_s.arg(count));
     if (count > (size - headerSize) / kRecordOverhead)
-        fail(u"is damaged: it claims %1 pages but %2 bytes hold at most %3"_s.arg(count).arg(size).arg((size - headerSize) / kRecordOverhead));
+        fail(u"is damaged: it claims %1 pages but %2 bytes hold at most %3"_s.arg(count).arg(size).arg(
+            (size - headerSize) / kRecordOverhead));
 
     stream_ = std::move(stream);
     fileName_ = fileName;

@@ -95,8 +95,8 @@ private:
     TRpOutline outline_;
     int headerSize_ = HeaderSize;
     QDateTime headerDate_;
-    QString fileName_;        // the file read, for messages; empty while recording
-    qint64 cursor_ = -1;      // start of the record after the page last read, or the end
-    qint64 lastStart_ = -1;   // start of the last record
-    qint64 end_ = 0;          // end of the last record
+    QString fileName_; // the file read, for messages; empty while recording
+    qint64 cursor_ = -1; // start of the record after the page last read, or the end
+    qint64 lastStart_ = -1; // start of the last record
+    qint64 end_ = 0; // end of the last record
 };

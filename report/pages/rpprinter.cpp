@@ -36,7 +36,7 @@ int RoundEven(long double v)
 {
     if (std::isnan(v))
         return 0;
-    const long double r = std::nearbyintl(v);  // the default rounding mode is to nearest-even
+    const long double r = std::nearbyintl(v); // the default rounding mode is to nearest-even
     if (r >= static_cast<long double>(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
     if (r <= static_cast<long double>(std::numeric_limits<int>::min()))
@@ -61,10 +61,12 @@ void TRpPrinter::SetPrintTargetFactory(TPrintTargetFactory factory)
     TargetFactory() = std::move(factory);
 }
 
-TRpPrinter::TRpPrinter(bool useStandardPrinter, qint64 memoryLimit) : memoryLimit_(memoryLimit)
+TRpPrinter::TRpPrinter(bool useStandardPrinter, qint64 memoryLimit)
+    : memoryLimit_(memoryLimit)
 {
     settings_.UseStandardprinter = useStandardPrinter;
-    settings_.MemoryLimit = static_cast<int>(std::clamp<qint64>(memoryLimit, 0, std::numeric_limits<int>::max()));
+    settings_.MemoryLimit
+        = static_cast<int>(std::clamp<qint64>(memoryLimit, 0, std::numeric_limits<int>::max()));
     if (useStandardPrinter) {
         printer_ = SharedTarget();
     } else if (TargetFactory()) {
@@ -286,7 +288,7 @@ void TRpPrinter::DerivePaper(const billora::PagePicture& page)
     const long double wu = page.Width() / xf / 40;
     const long double hu = page.Height() / yf / 40;
     if (!(wu < 1e9L && hu < 1e9L))
-        return;  // far larger than any paper: nothing can match
+        return; // far larger than any paper: nothing can match
     const long long w = static_cast<long long>(wu);
     const long long h = static_cast<long long>(hu);
     for (int i = static_cast<int>(TRpPaperSize::Letter); i <= static_cast<int>(TRpPaperSize::ESheet); ++i) {
@@ -315,7 +317,7 @@ void TRpPrinter::LoadFromFile(const QString& fileName)
         pageNumber_ = 0;
         SetScreenFactors();
         if (pageCount_ >= 1) {
-            status_ = Finished;  // lets PageImage answer
+            status_ = Finished; // lets PageImage answer
             if (auto first = pageList_.GetPage(1))
                 DerivePaper(*first);
         }

@@ -140,14 +140,14 @@ public:
     std::function<void()> OnPreviewClosed;
     std::function<void(TRpExportFilter&)> OnExport;
     std::function<void()> OnPrintSetup;
-    std::function<void(TRpPrinter&)> PreviewRoutine;  // the report's own preview, when set
+    std::function<void(TRpPrinter&)> PreviewRoutine; // the report's own preview, when set
 
     // Printer settings the report copies before a run.
     const TPrinterSettings& Settings() const { return settings_; }
     void SetPrinterIndex(int index);
     void SetPaperSize(TRpPaperSize size) { settings_.PaperSize = size; }
-    void SetPaperWidth(int width) { settings_.PaperWidth = width; }    // custom size, native
-    void SetPaperLength(int length) { settings_.PaperLength = length; }  // custom size, native
+    void SetPaperWidth(int width) { settings_.PaperWidth = width; } // custom size, native
+    void SetPaperLength(int length) { settings_.PaperLength = length; } // custom size, native
     void SetOrientation(TPrinterOrientation o) { settings_.Orientation = o; }
     void SetCopies(int copies) { settings_.Copies = copies; }
     void SetOutputBin(int bin) { settings_.OutputBin = bin; }
@@ -187,7 +187,7 @@ private:
     long double leftOffset_ = 0;
     QPointer<QObject> progressTarget_;
     QPointer<QObject> reportWindow_;
-    std::unique_ptr<billora::RecordingCanvas> picture_;  // the page being recorded
+    std::unique_ptr<billora::RecordingCanvas> picture_; // the page being recorded
     int pageCount_ = 0;
     int pageNumber_ = 0;
     bool printerAvailable_ = false;

@@ -9,11 +9,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpStream::TRpStream(qint64 memoryLimit) : TRpStream(memoryLimit, false) {}
+TRpStream::TRpStream(qint64 memoryLimit)
+    : TRpStream(memoryLimit, false)
+{
+}
 
-TRpStream::TRpStream(qint64 memoryLimit, bool readOnly) : readOnly_(readOnly), memoryLimit_(memoryLimit) {}
+TRpStream::TRpStream(qint64 memoryLimit, bool readOnly)
+    : readOnly_(readOnly)
+    , memoryLimit_(memoryLimit)
+{
+}
 
-TRpStream::~TRpStream() = default;  // QTemporaryFile removes the temporary file
+TRpStream::~TRpStream() = default; // QTemporaryFile removes the temporary file
 
 std::unique_ptr<TRpStream> TRpStream::OpenForReading(const QString& fileName)
 {
@@ -21,7 +28,8 @@ std::unique_ptr<TRpStream> TRpStream::OpenForReading(const QString& fileName)
     s->inMemory_ = false;
     s->readFile_ = std::make_unique<QFile>(fileName);
     if (!s->readFile_->open(QIODevice::ReadOnly))
-        throw EInOutError(u"Cannot open the report file '%1': %2"_s.arg(fileName, s->readFile_->errorString()));
+        throw EInOutError(
+            u"Cannot open the report file '%1': %2"_s.arg(fileName, s->readFile_->errorString()));
     return s;
 }
 
@@ -37,7 +45,8 @@ QString TRpStream::FileName() const
 [[noreturn]] void TRpStream::FileFailure(const QString& what) const
 {
     QIODevice* dev = tempFile_ ? static_cast<QIODevice*>(tempFile_.get()) : readFile_.get();
-    throw EInOutError(u"The page file '%1' %2: %3"_s.arg(FileName(), what, dev ? dev->errorString() : QString()));
+    throw EInOutError(
+        u"The page file '%1' %2: %3"_s.arg(FileName(), what, dev ? dev->errorString() : QString()));
 }
 
 qint64 TRpStream::Size() const
@@ -95,7 +104,9 @@ void TRpStream::ReadExactly(char* data, qint64 size)
     QMutexLocker locker(&lock_);
     const qint64 pos = Position();
     if (Read(data, size) != size)
-        throw EInOutError(u"The page stream ends at offset %1, inside a %2-byte field at %3"_s.arg(Size()).arg(size).arg(pos));
+        throw EInOutError(
+            u"The page stream ends at offset %1, inside a %2-byte field at %3"_s.arg(Size()).arg(size).arg(
+                pos));
 }
 
 void TRpStream::Write(const char* data, qint64 size)
@@ -123,7 +134,8 @@ void TRpStream::MoveToFile()
 {
     auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(u"BRPXXXXXX.tmp"_s));
     if (!file->open())
-        throw EInOutError(u"Cannot create a temporary page file in '%1': %2"_s.arg(QDir::tempPath(), file->errorString()));
+        throw EInOutError(
+            u"Cannot create a temporary page file in '%1': %2"_s.arg(QDir::tempPath(), file->errorString()));
     if (file->write(memory_) != memory_.size() || !file->seek(memoryPos_)) {
         const QString reason = file->errorString();
         throw EInOutError(u"The page file '%1' cannot be written: %2"_s.arg(file->fileName(), reason));

@@ -9,7 +9,7 @@
 #include <QString>
 
 struct TPrinterSettings {
-    int PrinterIndex = -1;  // -1: the default printer
+    int PrinterIndex = -1; // -1: the default printer
     QString PrinterName;
     int Copies = 1;
     bool Duplex = false;

@@ -19,9 +19,10 @@ namespace {
 PagePicture EveryRecordPage()
 {
     RecordingCanvas c(QSize(794, 1123), 96, 96);
-    c.SetFont(CanvasFont{u"Liberation Serif"_s, 12.5, FontStyle::Bold | FontStyle::Italic, QColor(10, 20, 30), 900});
-    c.SetPen(CanvasPen{QColor(255, 0, 0), 3, PenStyle::DashDot});
-    c.SetBrush(CanvasBrush{QColor(0, 0, 255, 128), BrushStyle::Cross});
+    c.SetFont(CanvasFont {
+        u"Liberation Serif"_s, 12.5, FontStyle::Bold | FontStyle::Italic, QColor(10, 20, 30), 900 });
+    c.SetPen(CanvasPen { QColor(255, 0, 0), 3, PenStyle::DashDot });
+    c.SetBrush(CanvasBrush { QColor(0, 0, 255, 128), BrushStyle::Cross });
     c.TextOut(10, 20, u"Invoice \u00e9\u4e2d"_s, TextAlign::Right | TextAlign::Baseline);
     c.TextOut(-5, 7, QString(), TextAlign::Center, CanvasRect(0, 0, 100, 50));
     c.Line(1, 2, 300, 2);
@@ -61,7 +62,7 @@ TEST(PagePicture, PlayOntoRecorderReproducesThePicture)
     page.Play(copy);
     // Play ends with a reset of the clip; everything before it is the same drawing.
     std::vector<PictureRecord> expected = page.Records();
-    expected.push_back(PictureResetClip{});
+    expected.push_back(PictureResetClip {});
     EXPECT_EQ(copy.Picture().Records(), expected);
 }
 
@@ -111,14 +112,16 @@ TEST(PagePicture, DamagedHeadersAndRecordsAreRefusedWithAReason)
         const char16_t* reason;
     };
     const Case cases[] = {
-        {"signature", [](QByteArray& b) { b[0] = 'X'; }, u"signature"},
-        {"version", [](QByteArray& b) { b[4] = 2; }, u"version 2"},
-        {"negative width", [](QByteArray& b) { PutU32(b, 8, 0xFFFFFFFFu); }, u"page size"},
-        {"record count beyond the data", [](QByteArray& b) { PutU32(b, 32, 0x10000000u); }, u"records cannot fit"},
-        {"record count too small", [](QByteArray& b) { PutU32(b, 32, 1); }, u"follow the last record"},
-        {"total length lies", [](QByteArray& b) { PutU32(b, 36, quint32(b.size() + 1)); }, u"declares"},
-        {"record length past the end", [=](QByteArray& b) { PutU32(b, firstRecord + 4, 0x7FFFFFF0u); }, u"runs past"},
-        {"font style bits", [=](QByteArray& b) { b[firstRecord + 8 + 16] = char(0x80); }, u"font style"},
+        { "signature", [](QByteArray& b) { b[0] = 'X'; }, u"signature" },
+        { "version", [](QByteArray& b) { b[4] = 2; }, u"version 2" },
+        { "negative width", [](QByteArray& b) { PutU32(b, 8, 0xFFFFFFFFu); }, u"page size" },
+        { "record count beyond the data", [](QByteArray& b) { PutU32(b, 32, 0x10000000u); },
+            u"records cannot fit" },
+        { "record count too small", [](QByteArray& b) { PutU32(b, 32, 1); }, u"follow the last record" },
+        { "total length lies", [](QByteArray& b) { PutU32(b, 36, quint32(b.size() + 1)); }, u"declares" },
+        { "record length past the end", [=](QByteArray& b) { PutU32(b, firstRecord + 4, 0x7FFFFFF0u); },
+            u"runs past" },
+        { "font style bits", [=](QByteArray& b) { b[firstRecord + 8 + 16] = char(0x80); }, u"font style" },
     };
     for (const Case& c : cases) {
         QByteArray bytes = good;
@@ -135,7 +138,7 @@ TEST(PagePicture, DamagedHeadersAndRecordsAreRefusedWithAReason)
 TEST(PagePicture, UnknownRecordKindsAreSkipped)
 {
     PagePicture page(QSize(10, 10), 96, 96);
-    page.Append(PictureLine{1, 2, 3, 4});
+    page.Append(PictureLine { 1, 2, 3, 4 });
     QByteArray bytes = page.Serialize();
     // Turn the line into a kind from a later version: the record is skipped, not refused.
     bytes[PagePicture::HeaderSize] = char(200);
@@ -148,7 +151,8 @@ TEST(TextMeasure, FontsGetWholePixelHeightsAtTheScreenResolution)
         double points, dpi;
         int pixels;
     };
-    for (const Case& c : {Case{10, 96, 13}, Case{-10, 96, 13}, Case{12, 96, 16}, Case{10, 1200, 167}, Case{0, 96, 1}})
+    for (const Case& c : { Case { 10, 96, 13 }, Case { -10, 96, 13 }, Case { 12, 96, 16 },
+             Case { 10, 1200, 167 }, Case { 0, 96, 1 } })
         EXPECT_EQ(FontPixelHeight(c.points, c.dpi), c.pixels) << c.points << "pt at " << c.dpi;
 }
 
@@ -199,15 +203,16 @@ TEST(PainterCanvas, TextLandsOnTheSideItsAlignmentSays)
         quint16 align;
         bool inkLeftOfAnchor, inkRightOfAnchor;
     };
-    for (const Case& c : {Case{"left", TextAlign::Left, false, true}, Case{"right", TextAlign::Right, true, false},
-             Case{"center", TextAlign::Center, true, true}}) {
+    for (const Case& c :
+        { Case { "left", TextAlign::Left, false, true }, Case { "right", TextAlign::Right, true, false },
+            Case { "center", TextAlign::Center, true, true } }) {
         RecordingCanvas rec(QSize(200, 40), 96, 96);
         rec.TextOut(100, 10, u"WWWW"_s, c.align);
         const QRect ink = Ink(Render(rec.Picture()));
         ASSERT_FALSE(ink.isNull()) << c.name;
         EXPECT_EQ(ink.left() < 98, c.inkLeftOfAnchor) << c.name;
         EXPECT_EQ(ink.right() > 102, c.inkRightOfAnchor) << c.name;
-        EXPECT_GE(ink.top(), 10) << c.name;  // top alignment: nothing above the reference point
+        EXPECT_GE(ink.top(), 10) << c.name; // top alignment: nothing above the reference point
     }
 }
 
@@ -227,10 +232,10 @@ TEST(PainterCanvas, ClipLimitsDrawingAndResetRestoresIt)
 TEST(PainterCanvas, NestedPagePictureIsStretchedIntoItsRectangle)
 {
     PagePicture inner(QSize(10, 10), 96, 96);
-    inner.Append(PictureFillRect{CanvasRect(0, 0, 10, 10), QColor(0, 0, 0)});
+    inner.Append(PictureFillRect { CanvasRect(0, 0, 10, 10), QColor(0, 0, 0) });
     RecordingCanvas rec(QSize(100, 100), 96, 96);
     rec.StretchPicture(CanvasRect(20, 30, 60, 50), inner.Serialize());
-    rec.StretchPicture(CanvasRect(0, 0, 100, 100), QByteArray("BPIC damaged"));  // draws nothing
+    rec.StretchPicture(CanvasRect(0, 0, 100, 100), QByteArray("BPIC damaged")); // draws nothing
     EXPECT_EQ(Ink(Render(rec.Picture())), QRect(20, 30, 40, 20));
 }
 
@@ -253,11 +258,11 @@ TEST(PagePicture, DumpWritesOneReadableLinePerRecord)
 {
     RecordingCanvas c(QSize(100, 100), 96, 96);
     CanvasFont font;
-    font.family = u"Liberation Sans %1"_s;  // a marker in a name must come out as written
+    font.family = u"Liberation Sans %1"_s; // a marker in a name must come out as written
     font.size = 9.5;
     c.SetFont(font);
     c.TextOut(10, 20, u"Total %2"_s, TextAlign::Right, CanvasRect(0, 0, 50, 30));
-    c.SetPen(CanvasPen{QColor(255, 0, 0), 2, PenStyle::Dot});
+    c.SetPen(CanvasPen { QColor(255, 0, 0), 2, PenStyle::Dot });
     c.Line(1, 2, 3, 4);
     c.FillRect(CanvasRect(5, 6, 7, 8), QColor(0, 255, 0));
     c.StretchPicture(CanvasRect(0, 0, 10, 10), QByteArray(12, 'x'));

@@ -61,6 +61,6 @@ int RunInfo(const QStringList& args)
 }
 
 const bool registered = billora::tools::RegisterReportCommand(
-    {"info", "info FILE.brp                  pages, paper and the text of every page", RunInfo});
+    { "info", "info FILE.brp                  pages, paper and the text of every page", RunInfo });
 
 } // namespace

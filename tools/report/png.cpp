@@ -54,7 +54,10 @@ int RunPng(const QStringList& args)
             const qint64 w = qMax<qint64>(1, qRound64(page->Width() * sx));
             const qint64 h = qMax<qint64>(1, qRound64(page->Height() * sy));
             if (w * h > kMaxPixels)
-                throw EInOutError(u"Page %1 would be %2 x %3 pixels at %4 dpi, too large to render"_s.arg(n).arg(w).arg(h).arg(dpi));
+                throw EInOutError(u"Page %1 would be %2 x %3 pixels at %4 dpi, too large to render"_s.arg(n)
+                                      .arg(w)
+                                      .arg(h)
+                                      .arg(dpi));
             QImage image(int(w), int(h), QImage::Format_RGB32);
             if (image.isNull())
                 throw EInOutError(u"Not enough memory for page %1 at %2 dpi"_s.arg(n).arg(dpi));
@@ -84,6 +87,6 @@ int RunPng(const QStringList& args)
 }
 
 const bool registered = billora::tools::RegisterReportCommand(
-    {"png", "png FILE.brp OUTDIR [--dpi N]  each page as a PNG image (96 dpi unless told)", RunPng});
+    { "png", "png FILE.brp OUTDIR [--dpi N]  each page as a PNG image (96 dpi unless told)", RunPng });
 
 } // namespace

@@ -40,7 +40,7 @@ TEST(PagesFuzzCases, LoaderInputsLoadOrAreRefused)
                 billora::RecordingCanvas canvas(page->Size(), page->DpiX(), page->DpiY());
                 page->Play(canvas);
             }
-            
+
         } catch (const EInOutError& e) {
             EXPECT_TRUE(e.Message().contains(name)) << e.what();
             EXPECT_FALSE(name.contains(u"/corpus/seed-"_s)) << "a seed file was refused: " << e.what();

@@ -13,15 +13,16 @@ TEST(RpCompress, CodesKnownInputsBitForBit)
     };
     const Case cases[] = {
         // 24 bits exactly: no flush byte.
-        {"abc", QByteArray("abc"), QByteArray::fromHex("463D01")},
-        {"sixteen zero bytes", QByteArray(16, '\0'), QByteArray::fromHex("80CFFF07")},
-        {"empty", QByteArray(), QByteArray()},
+        { "abc", QByteArray("abc"), QByteArray::fromHex("463D01") },
+        { "sixteen zero bytes", QByteArray(16, '\0'), QByteArray::fromHex("80CFFF07") },
+        { "empty", QByteArray(), QByteArray() },
         // One byte is its 8-bit path in the initial tree, nothing to flush.
-        {"one byte", QByteArray("a"), QByteArray::fromHex("46")},
+        { "one byte", QByteArray("a"), QByteArray::fromHex("46") },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TRpCompress::CompressBytes(c.input).toHex(' '), c.coded.toHex(' ')) << c.name;
-        EXPECT_EQ(TRpCompress::ExpandBytes(c.coded.constData(), c.coded.size(), c.input.size()), c.input) << c.name;
+        EXPECT_EQ(TRpCompress::ExpandBytes(c.coded.constData(), c.coded.size(), c.input.size()), c.input)
+            << c.name;
     }
 }
 
@@ -31,10 +32,11 @@ TEST(RpCompress, RandomAndRepetitiveDataRoundTrip)
     struct Case {
         const char* name;
         int size;
-        int alphabet;  // bytes drawn from 0..alphabet-1
+        int alphabet; // bytes drawn from 0..alphabet-1
     };
-    for (const Case& c : {Case{"noise", 100000, 256}, Case{"text-like", 50000, 40}, Case{"two symbols", 9999, 2},
-             Case{"single symbol", 4097, 1}, Case{"seven bytes", 7, 256}}) {
+    for (const Case& c :
+        { Case { "noise", 100000, 256 }, Case { "text-like", 50000, 40 }, Case { "two symbols", 9999, 2 },
+            Case { "single symbol", 4097, 1 }, Case { "seven bytes", 7, 256 } }) {
         QByteArray data(c.size, '\0');
         for (char& ch : data)
             ch = static_cast<char>(rng.bounded(c.alphabet));
@@ -65,7 +67,7 @@ TEST(RpCompress, CoderFlushesItsPartialByteOnce)
     {
         TRpCompress coder(&out);
         coder.EncodeByte('a');
-        coder.EncodeByte('b');  // 'b' after one splay: not a whole number of bytes yet
+        coder.EncodeByte('b'); // 'b' after one splay: not a whole number of bytes yet
         coder.Finish();
         const QByteArray afterFinish = out;
         coder.Finish();

@@ -25,9 +25,11 @@ void RecordRun(TRpPrinter& printer, int pages, int lines = 3)
     for (int p = 1; p <= pages; ++p) {
         printer.NewPage();
         billora::Canvas* c = printer.PageCanvas();
-        c->FillRect(CanvasRect(0, 0, printer.DeviceWidth(2100), printer.DeviceHeight(200)), QColor(230, 230, 230));
+        c->FillRect(
+            CanvasRect(0, 0, printer.DeviceWidth(2100), printer.DeviceHeight(200)), QColor(230, 230, 230));
         for (int l = 0; l < lines; ++l)
-            c->TextOut(printer.DeviceX(127), printer.DeviceY(127 + 50 * l), u"page %1 line %2"_s.arg(p).arg(l));
+            c->TextOut(
+                printer.DeviceX(127), printer.DeviceY(127 + 50 * l), u"page %1 line %2"_s.arg(p).arg(l));
     }
     printer.EndDocument();
 }
@@ -107,7 +109,7 @@ TEST(RpPrinter, StateErrorsCarryTheSystemTexts)
 TEST(RpPrinter, EmptyRunLeavesOnlyTheHeader)
 {
     TRpPrinter printer;
-    EXPECT_EQ(printer.PageImage(1), nullptr);  // Ready answers nothing
+    EXPECT_EQ(printer.PageImage(1), nullptr); // Ready answers nothing
     printer.StartDocument();
     printer.EndDocument();
     TRpStream* stream = printer.PageList().Stream();
@@ -127,9 +129,9 @@ TEST(RpPrinter, PagesAreFoundWalkingForwardAndBackward)
     TRpPrinter printer;
     RecordRun(printer, 12, 1);
     const std::vector<std::vector<int>> orders = {
-        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-        {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
-        {6, 6, 2, 11, 1, 12, 7, 3},
+        { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 },
+        { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 },
+        { 6, 6, 2, 11, 1, 12, 7, 3 },
     };
     for (const auto& order : orders) {
         for (int n : order) {
@@ -175,7 +177,7 @@ TEST(RpPrinter, StreamMovesToATemporaryFileAndPagesStayReadable)
         EXPECT_TRUE(QFileInfo(tempName).fileName().startsWith(u"BRP"_s)) << tempName.toStdString();
         EXPECT_EQ(QFileInfo(tempName).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
         EXPECT_TRUE(QFile::exists(tempName));
-        for (int n : {30, 1, 17, 2})
+        for (int n : { 30, 1, 17, 2 })
             EXPECT_EQ(FirstText(*printer.PageImage(n)), u"page %1"_s.arg(n));
     }
     EXPECT_FALSE(QFile::exists(tempName)) << "temporary page file left behind";
@@ -184,8 +186,8 @@ TEST(RpPrinter, StreamMovesToATemporaryFileAndPagesStayReadable)
 TEST(RpPrinter, SavedFileReloadsWithIdenticalPages)
 {
     QTemporaryDir dir;
-    for (bool compressed : {false, true}) {
-        TRpPrinter printer(false, 4000);  // also crosses the memory limit
+    for (bool compressed : { false, true }) {
+        TRpPrinter printer(false, 4000); // also crosses the memory limit
         printer.SetCompression(compressed);
         RecordRun(printer, 7, 20);
         const auto recorded = AllPages(printer);
@@ -203,7 +205,8 @@ TEST(RpPrinter, SavedFileReloadsWithIdenticalPages)
         EXPECT_EQ(loaded.Compression(), compressed);
         ASSERT_EQ(loaded.PageCount(), 7);
         for (int n = 7; n >= 1; --n)
-            EXPECT_EQ(*loaded.PageImage(n), *recorded[size_t(n - 1)]) << "page " << n << (compressed ? " compressed" : "");
+            EXPECT_EQ(*loaded.PageImage(n), *recorded[size_t(n - 1)])
+                << "page " << n << (compressed ? " compressed" : "");
         // Saving a loaded report gives the same bytes.
         ASSERT_TRUE(loaded.SaveToFile(dir.filePath(u"again.brp"_s)));
         EXPECT_EQ(ReadAll(dir.filePath(u"again.brp"_s)), bytes);
@@ -214,7 +217,7 @@ TEST(RpPrinter, CompressionShrinksTextPages)
 {
     QTemporaryDir dir;
     qint64 sizes[2];
-    for (bool compressed : {false, true}) {
+    for (bool compressed : { false, true }) {
         TRpPrinter printer;
         printer.SetCompression(compressed);
         RecordRun(printer, 5, 60);
@@ -288,7 +291,7 @@ TEST(RpPrinter, LoadingReplacesARunInProgress)
     for (int p = 0; p < 5; ++p)
         printer.NewPage();
     printer.LoadFromFile(dir.filePath(u"s.brp"_s));
-    EXPECT_TRUE(printer.Cancelled());  // the run that was cleared away is told to stop
+    EXPECT_TRUE(printer.Cancelled()); // the run that was cleared away is told to stop
     EXPECT_EQ(printer.Status(), TRpPrinter::Finished);
     EXPECT_EQ(printer.PageCount(), 2);
     EXPECT_FALSE(printer.OnExport);
@@ -310,20 +313,20 @@ TEST(RpPrinter, LoadingDerivesPaperFromTheFirstPage)
     QTemporaryDir dir;
     struct Case {
         const char* name;
-        int width, length;  // native units of the recorded page
+        int width, length; // native units of the recorded page
         TRpPaperSize size;
         TPrinterOrientation orientation;
     };
     const Case cases[] = {
-        {"A4 portrait gives the later equal size", 2100, 2970, TRpPaperSize::A4Small, poPortrait},
-        {"A4 landscape", 2970, 2100, TRpPaperSize::A4Small, poLandscape},
+        { "A4 portrait gives the later equal size", 2100, 2970, TRpPaperSize::A4Small, poPortrait },
+        { "A4 landscape", 2970, 2100, TRpPaperSize::A4Small, poLandscape },
         // Note (279.0 mm) falls in the same 4 mm units as Letter and comes last in the table.
-        {"Letter gives Note", 2159, 2794, TRpPaperSize::Note, poPortrait},
-        {"Folio", 2159, 3302, TRpPaperSize::Folio, poPortrait},
-        {"Legal", 2159, 3556, TRpPaperSize::Legal, poPortrait},
-        {"Ledger is Tabloid turned, and comes later", 4318, 2794, TRpPaperSize::rp11X17, poLandscape},
-        {"100 mm square gives E sheet", 1000, 1000, TRpPaperSize::ESheet, poPortrait},
-        {"no match leaves the default", 1234, 567, TRpPaperSize::A4, poPortrait},
+        { "Letter gives Note", 2159, 2794, TRpPaperSize::Note, poPortrait },
+        { "Folio", 2159, 3302, TRpPaperSize::Folio, poPortrait },
+        { "Legal", 2159, 3556, TRpPaperSize::Legal, poPortrait },
+        { "Ledger is Tabloid turned, and comes later", 4318, 2794, TRpPaperSize::rp11X17, poLandscape },
+        { "100 mm square gives E sheet", 1000, 1000, TRpPaperSize::ESheet, poPortrait },
+        { "no match leaves the default", 1234, 567, TRpPaperSize::A4, poPortrait },
     };
     for (const Case& c : cases) {
         TRpPrinter printer;
@@ -345,9 +348,9 @@ namespace {
 QByteArray ToOldHeader(const QByteArray& file)
 {
     QByteArray out(124, '\0');
-    std::memcpy(out.data(), file.constData(), 12);        // 3, 40, reserved, page count
-    std::memcpy(out.data() + 12, file.constData() + 16, 8);  // date
-    out[21] = file[25];                                   // compressed flag
+    std::memcpy(out.data(), file.constData(), 12); // 3, 40, reserved, page count
+    std::memcpy(out.data() + 12, file.constData() + 16, 8); // date
+    out[21] = file[25]; // compressed flag
     qint64 pos = 128;
     while (pos < file.size()) {
         const qint32 number = qFromLittleEndian<qint32>(file.constData() + pos);
@@ -370,7 +373,7 @@ QByteArray ToOldHeader(const QByteArray& file)
 TEST(RpPrinter, OlderHeaderIsReadWithItsPagesIntact)
 {
     QTemporaryDir dir;
-    for (bool compressed : {false, true}) {
+    for (bool compressed : { false, true }) {
         TRpPrinter printer;
         printer.SetCompression(compressed);
         RecordRun(printer, 4);
@@ -383,11 +386,12 @@ TEST(RpPrinter, OlderHeaderIsReadWithItsPagesIntact)
         EXPECT_EQ(loaded.PageList().StreamHeaderSize(), 124);
         EXPECT_EQ(loaded.Compression(), compressed);
         ASSERT_EQ(loaded.PageCount(), 4);
-        for (int n : {4, 1, 3, 2})
+        for (int n : { 4, 1, 3, 2 })
             EXPECT_EQ(*loaded.PageImage(n), *recorded[size_t(n - 1)]) << n;
     }
     // A header with no pages at all is recognised by its length.
-    WriteAll(dir.filePath(u"empty.brp"_s), ToOldHeader(QByteArray::fromHex("0300280000000000") + QByteArray(120, '\0')));
+    WriteAll(dir.filePath(u"empty.brp"_s),
+        ToOldHeader(QByteArray::fromHex("0300280000000000") + QByteArray(120, '\0')));
     TRpPrinter empty;
     empty.LoadFromFile(dir.filePath(u"empty.brp"_s));
     EXPECT_EQ(empty.PageCount(), 0);
@@ -421,7 +425,7 @@ void PutInt32(QByteArray& b, qint64 at, qint32 v)
 TEST(RpPrinter, EveryTruncationOfAReportFileIsRefused)
 {
     QTemporaryDir dir;
-    for (bool compressed : {false, true}) {
+    for (bool compressed : { false, true }) {
         TRpPrinter printer;
         printer.SetCompression(compressed);
         RecordRun(printer, 3, 2);
@@ -432,8 +436,8 @@ TEST(RpPrinter, EveryTruncationOfAReportFileIsRefused)
         for (int len = 0; len < good.size(); ++len) {
             WriteAll(cut, good.left(len));
             const QString error = LoadAndReadAll(cut);
-            EXPECT_TRUE(error.contains(cut)) << (compressed ? "compressed" : "plain") << " file cut at " << len << ": "
-                                             << error.toStdString();
+            EXPECT_TRUE(error.contains(cut)) << (compressed ? "compressed" : "plain") << " file cut at "
+                                             << len << ": " << error.toStdString();
         }
     }
 }
@@ -442,7 +446,7 @@ TEST(RpPrinter, HostileReportFilesAreRefusedWithAReason)
 {
     QTemporaryDir dir;
     QByteArray plain, packed;
-    for (bool compressed : {false, true}) {
+    for (bool compressed : { false, true }) {
         TRpPrinter printer;
         printer.SetCompression(compressed);
         RecordRun(printer, 3, 2);
@@ -458,24 +462,29 @@ TEST(RpPrinter, HostileReportFilesAreRefusedWithAReason)
         const char16_t* reason;
     };
     const Case cases[] = {
-        {"not a report file", false, [](QByteArray& b) { b[0] = 7; }, u"is not a report file"},
-        {"huge page count", false, [](QByteArray& b) { PutInt32(b, 8, 0x7FFFFFFF); }, u"claims 2147483647 pages"},
-        {"negative page count", false, [](QByteArray& b) { PutInt32(b, 8, -3); }, u"page count is -3"},
-        {"count one too many", false, [](QByteArray& b) { PutInt32(b, 8, 4); }, u"promises 4 pages"},
-        {"next points outside", false, [=](QByteArray& b) { PutInt32(b, second + 4, 0x40000000); }, u"outside"},
-        {"next points backwards", false, [=](QByteArray& b) { PutInt32(b, second + 4, 128); }, u"outside"},
-        {"start field disagrees", false, [=](QByteArray& b) { PutInt32(b, third - 4, 128); }, u"does not end with its own offset"},
-        {"page numbers out of order", false, [=](QByteArray& b) { PutInt32(b, second, 3); }, u"carries page number 3 instead of 2"},
-        {"damaged picture", false, [=](QByteArray& b) { b[second + 8] = 'X'; }, u"page 2: page picture"},
-        {"compressed length beyond its codes", true, [](QByteArray& b) { PutInt32(b, 136, 0x10000000); }, u"cannot hold"},
-        {"compressed length negative", true, [](QByteArray& b) { PutInt32(b, 136, -1); }, u"cannot hold"},
-        {"compressed page decodes past its length", true,
+        { "not a report file", false, [](QByteArray& b) { b[0] = 7; }, u"is not a report file" },
+        { "huge page count", false, [](QByteArray& b) { PutInt32(b, 8, 0x7FFFFFFF); },
+            u"claims 2147483647 pages" },
+        { "negative page count", false, [](QByteArray& b) { PutInt32(b, 8, -3); }, u"page count is -3" },
+        { "count one too many", false, [](QByteArray& b) { PutInt32(b, 8, 4); }, u"promises 4 pages" },
+        { "next points outside", false, [=](QByteArray& b) { PutInt32(b, second + 4, 0x40000000); },
+            u"outside" },
+        { "next points backwards", false, [=](QByteArray& b) { PutInt32(b, second + 4, 128); }, u"outside" },
+        { "start field disagrees", false, [=](QByteArray& b) { PutInt32(b, third - 4, 128); },
+            u"does not end with its own offset" },
+        { "page numbers out of order", false, [=](QByteArray& b) { PutInt32(b, second, 3); },
+            u"carries page number 3 instead of 2" },
+        { "damaged picture", false, [=](QByteArray& b) { b[second + 8] = 'X'; }, u"page 2: page picture" },
+        { "compressed length beyond its codes", true, [](QByteArray& b) { PutInt32(b, 136, 0x10000000); },
+            u"cannot hold" },
+        { "compressed length negative", true, [](QByteArray& b) { PutInt32(b, 136, -1); }, u"cannot hold" },
+        { "compressed page decodes past its length", true,
             [](QByteArray& b) {
                 const qint32 n = qFromLittleEndian<qint32>(b.constData() + 136);
                 const qint32 next = qFromLittleEndian<qint32>(b.constData() + 132);
                 PutInt32(b, 136, qMin<qint32>(n * 4, (next - 4 - 140) * 8));
             },
-            u"page 1: compressed page data ends inside a code"},
+            u"page 1: compressed page data ends inside a code" },
     };
     const QString name = dir.filePath(u"bad.brp"_s);
     for (const Case& c : cases) {
@@ -503,13 +512,13 @@ TEST(RpPrinter, LinksThatTurnBackAreCaughtWhileWalking)
     QByteArray bytes = ReadAll(dir.filePath(u"l.brp"_s));
     const qint32 second = qFromLittleEndian<qint32>(bytes.constData() + 128 + 4);
     const qint32 third = qFromLittleEndian<qint32>(bytes.constData() + second + 4);
-    PutInt32(bytes, third, 1);  // page 3's record now claims to be page 1
+    PutInt32(bytes, third, 1); // page 3's record now claims to be page 1
     {
-        QFile f(dir.filePath(u"l.brp"_s));  // same inode: the loaded stream sees the change
+        QFile f(dir.filePath(u"l.brp"_s)); // same inode: the loaded stream sees the change
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.write(bytes);
     }
-    loaded.PageImage(4);  // the cursor is now at the end
+    loaded.PageImage(4); // the cursor is now at the end
     try {
         loaded.PageImage(2);
         FAIL() << "walk accepted a record numbered 1 after page 4";
@@ -528,9 +537,9 @@ TEST(RpPrinter, PostsProgressAndPageMessages)
     printer.SetProgressValue(40);
     printer.NewPage();
     printer.NewPage();
-    printer.EndDocument();  // runs pending messages itself
+    printer.EndDocument(); // runs pending messages itself
     QCoreApplication::processEvents();
-    const std::vector<std::pair<int, qint64>> expected = {{0, 40}, {1, 1}, {1, 2}, {1, 3}};
+    const std::vector<std::pair<int, qint64>> expected = { { 0, 40 }, { 1, 1 }, { 1, 2 }, { 1, 3 } };
     EXPECT_EQ(log.messages, expected);
     EXPECT_EQ(printer.ProgressValue(), 40);
 }
@@ -541,7 +550,7 @@ TEST(RpPrinter, ClosingThePreviewCancelsABusyRun)
     int closed = 0;
     printer.OnPreviewClosed = [&] { ++closed; };
     printer.SetShowingPreview(false);
-    EXPECT_EQ(closed, 0);  // it was not showing
+    EXPECT_EQ(closed, 0); // it was not showing
     printer.SetShowingPreview(true);
     printer.StartDocument();
     printer.SetShowingPreview(false);
@@ -560,7 +569,10 @@ TEST(RpPrinter, ShowPreviewUsesTheReportsRoutineOrTheRegisteredWindow)
 
     struct Preview : TRpPreviewInterface {
         QObject* window;
-        explicit Preview(QObject* w) : window(w) {}
+        explicit Preview(QObject* w)
+            : window(w)
+        {
+        }
         QObject* ShowPreviewWindow(TRpPrinter&) override { return window; }
     };
     QObject window;
@@ -576,7 +588,7 @@ namespace {
 // A printer of our own for the recorder's printer side: each sheet is recorded.
 class SheetRecorder : public TRpPrintTarget {
 public:
-    double dpi = 254;  // one pixel per native unit
+    double dpi = 254; // one pixel per native unit
     int leftOffset = 0, topOffset = 0;
     bool printing = false;
     std::vector<std::unique_ptr<billora::RecordingCanvas>> sheets;
@@ -617,7 +629,10 @@ public:
     double DpiY() const override { return dpi; }
 
 private:
-    void NewCanvas() { sheets.push_back(std::make_unique<billora::RecordingCanvas>(QSize(2100, 2970), dpi, dpi)); }
+    void NewCanvas()
+    {
+        sheets.push_back(std::make_unique<billora::RecordingCanvas>(QSize(2100, 2970), dpi, dpi));
+    }
 };
 
 } // namespace
@@ -628,7 +643,8 @@ TEST(RpPrinter, PrinterRunPrintsOnlyItsPageRange)
         int first, last;
         std::vector<int> printed;
     };
-    for (const Case& c : {Case{0, 0, {1, 2, 3, 4, 5}}, Case{2, 0, {2, 3, 4, 5}}, Case{0, 3, {1, 2, 3}}, Case{2, 4, {2, 3, 4}}}) {
+    for (const Case& c : { Case { 0, 0, { 1, 2, 3, 4, 5 } }, Case { 2, 0, { 2, 3, 4, 5 } },
+             Case { 0, 3, { 1, 2, 3 } }, Case { 2, 4, { 2, 3, 4 } } }) {
         SheetRecorder sheets;
         TRpPrinter::SetPrintTargetFactory(nullptr);
         TRpPrinter::SetSharedPrintTarget(&sheets);
@@ -650,7 +666,7 @@ TEST(RpPrinter, PrinterRunPrintsOnlyItsPageRange)
         EXPECT_EQ(sheets.calls.front(), u"apply"_s);
         EXPECT_EQ(sheets.calls[1], u"start Invoice"_s);
         EXPECT_EQ(sheets.calls.back(), u"end"_s);
-        EXPECT_EQ(printer.PageImage(1), nullptr);  // nothing was recorded
+        EXPECT_EQ(printer.PageImage(1), nullptr); // nothing was recorded
     }
 }
 
@@ -669,7 +685,8 @@ TEST(RpPrinter, DeviceCoordinatesRoundHalvesToEvenFromThePaperEdge)
         long double native;
         int pixels;
     };
-    for (const Case& c : {Case{2.5L, 2}, Case{3.5L, 4}, Case{-2.5L, -2}, Case{0.5L, 0}, Case{1.5L, 2}, Case{2.4L, 2}})
+    for (const Case& c : { Case { 2.5L, 2 }, Case { 3.5L, 4 }, Case { -2.5L, -2 }, Case { 0.5L, 0 },
+             Case { 1.5L, 2 }, Case { 2.4L, 2 } })
         EXPECT_EQ(printer.DeviceWidth(c.native), c.pixels) << double(c.native);
     EXPECT_EQ(printer.DeviceX(0), -50);
     EXPECT_EQ(printer.DeviceY(0), -30);
@@ -680,7 +697,7 @@ TEST(RpPrinter, DeviceCoordinatesRoundHalvesToEvenFromThePaperEdge)
 
 TEST(RpPrinter, RecordedPagesUseTheScreenResolution)
 {
-    TRpPrinter printer;  // A4 portrait by default
+    TRpPrinter printer; // A4 portrait by default
     EXPECT_EQ(printer.PaperWidth(), 2100);
     EXPECT_EQ(printer.PaperLength(), 2970);
     printer.SetOrientation(poLandscape);
@@ -690,6 +707,6 @@ TEST(RpPrinter, RecordedPagesUseTheScreenResolution)
     RecordRun(printer, 1);
     EXPECT_DOUBLE_EQ(double(printer.XFactor()), 96.0 / 254.0);
     const auto page = printer.PageImage(1);
-    EXPECT_EQ(page->Size(), QSize(794, 1123));  // 2100 and 2970 tenths of a millimetre at 96 dpi
+    EXPECT_EQ(page->Size(), QSize(794, 1123)); // 2100 and 2970 tenths of a millimetre at 96 dpi
     EXPECT_EQ(printer.DeviceX(127), 48);
 }
