@@ -192,4 +192,50 @@ TEST_F(ProcessTest, FullDiskFailsThePostAndKeepsFileAndValues)
     EXPECT_EQ(Scalar(u"select length(HeaderNote) from Invoices"_s).toInt(), 200000);
 }
 
+// The same on a real file system that runs out of space: a tiny tmpfs (root only; skipped
+// where mounting is not allowed).
+TEST(FullFileSystem, PostFailsCleanlyWhenTheDiskIsFull)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a tiny file system needs root";
+    QTemporaryDir mountPoint;
+    const QByteArray mount
+        = "mount -t tmpfs -o size=192k tmpfs '" + QFile::encodeName(mountPoint.path()) + "' 2>/dev/null";
+    if (std::system(mount.constData()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        QByteArray cmd;
+        ~Unmount() { EXPECT_EQ(std::system(cmd.constData()), 0); }
+    } unmount { "umount '" + QFile::encodeName(mountPoint.path()) + "'" };
+
+    billora::InvoiceDb::CreateDatabase(mountPoint.filePath(u"invoice_db.mdb"_s), false);
+    TADOConnection conn;
+    conn.SetConnectionString(billora::InvoiceDb::ConnectionString(mountPoint.path()));
+    conn.Open();
+    {
+        TADOTable invoices;
+        invoices.SetConnection(&conn);
+        invoices.SetTableName(u"Invoices"_s);
+        invoices.Open();
+        invoices.Append();
+        const QString note(300000, u'n');
+        invoices.FieldByName(u"FooterNote"_s)->SetAsString(note);
+        const QString err = ErrorOf([&] { invoices.Post(); });
+        EXPECT_TRUE(err.contains(u"full"_s)) << err.toStdString();
+        EXPECT_EQ(invoices.State(), dsInsert);
+        EXPECT_EQ(invoices.FieldByName(u"FooterNote"_s)->AsString(), note);
+
+        // A small record still fits: the file works on.
+        invoices.FieldByName(u"FooterNote"_s)->SetAsString(u"short"_s);
+        invoices.Post();
+        EXPECT_EQ(invoices.State(), dsBrowse);
+    }
+    TADOQuery check;
+    check.SetConnection(&conn);
+    check.SetSQL(u"PRAGMA integrity_check"_s);
+    check.Open();
+    EXPECT_EQ(check.Fields(0)->AsString(), u"ok"_s);
+    conn.Close();
+}
+
 } // namespace
