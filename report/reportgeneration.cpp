@@ -332,8 +332,10 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     }
 
     bool print = band->Enabled();
-    const int startX = report->CurrentX;
-    const int startY = report->CurrentY;
+    // Where the band begins; taken again once room is made (a band that opens the page
+    // begins at its top, not at the -1 of "no page yet").
+    int startX = report->CurrentX;
+    int startY = report->CurrentY;
     if (print && band->BeforePrint)
         band->BeforePrint(band, print);
 
@@ -365,6 +367,8 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
 
         if (band->KeepOnOnePage() && StretchedHeight(report, band) > report->SpaceLeft())
             report->NextColumn();
+        startX = report->CurrentX;
+        startY = report->CurrentY;
 
         printer = report->Printer();
         billora::PrintContext ctx = ContextOf(report);

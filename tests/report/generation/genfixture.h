@@ -36,7 +36,9 @@ public:
         path_ = dir_.filePath(QStringLiteral("gen.db"));
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
-        for (const QString& sql : statements) {
+        // One transaction: fixtures of many rows would otherwise wait for a sync per row.
+        const QStringList all = QStringList{QStringLiteral("BEGIN")} + statements + QStringList{QStringLiteral("COMMIT")};
+        for (const QString& sql : all) {
             char* error = nullptr;
             EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
                 << (error ? error : "") << " in " << sql.toStdString();
