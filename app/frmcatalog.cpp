@@ -108,6 +108,9 @@ TfrmItemCatalog::TfrmItemCatalog(QWidget* parent, const QString& name, const QSt
 
 TfrmItemCatalog::TItem TfrmItemCatalog::Chosen() const
 {
-    // The values of the selected row as they stand, typed-but-unsaved ones included.
+    // The values of the selected row as they stand, typed-but-unsaved ones included (a cell
+    // still open in the grid is written into its field first).
+    if (Table()->State() == dsEdit || Table()->State() == dsInsert)
+        Table()->UpdateRecord();
     return {Table()->FieldByName(u"Name"_s)->AsString(), Table()->FieldByName(u"Cost"_s)->AsFloat()};
 }

@@ -30,6 +30,8 @@ void TfrmCustomer::SetTitlesFrom(TDataSet* settings)
 
 TfrmCustomer::TChoice TfrmCustomer::Chosen() const
 {
+    if (Table()->State() == dsEdit || Table()->State() == dsInsert)
+        Table()->UpdateRecord(); // a cell still open in the grid counts as typed
     auto text = [this](const QString& name) { return Table()->FieldByName(name)->AsString(); };
     return {text(u"Company"_s), text(u"Receiver"_s), text(u"StateZip"_s), text(u"Extra"_s)};
 }

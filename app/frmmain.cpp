@@ -359,6 +359,9 @@ void TfrmMain::CreateInvoicePage()
     btnNew->setFont(Bold());
     btnPreview = Button(p, u"btnPreview"_s, u"Preview"_s, {389, 27, 74, 24}, false);
     btnPrint = Button(p, u"btnPrint"_s, u"Print"_s, {389, 51, 74, 24}, false);
+    // Off until the invoices cursor is open and browsing (it may never open).
+    btnPreview->setEnabled(false);
+    btnPrint->setEnabled(false);
     Wire(btnNew, &TfrmMain::btnNewClick);
     Wire(btnPreview, &TfrmMain::btnPreviewClick);
     Wire(btnPrint, &TfrmMain::btnPrintClick);

@@ -166,7 +166,11 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), link_(std::make_unique<L
     connect(qApp, &QApplication::focusChanged, this, &TDBGrid::FocusChanged);
 }
 
-TDBGrid::~TDBGrid() = default;
+TDBGrid::~TDBGrid()
+{
+    // QWidget's destructor moves the focus away; the grid part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, &TDBGrid::FocusChanged);
+}
 
 void TDBGrid::SetDataSource(TDataSource* source)
 {

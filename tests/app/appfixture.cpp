@@ -147,6 +147,8 @@ void AppTest::WhenModal(std::function<void(QWidget*)> action)
             return;
         timer->stop();
         timer->deleteLater();
+        modal->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
         action(modal);
     });
     timer->start();

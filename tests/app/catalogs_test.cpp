@@ -6,6 +6,7 @@
 #include "app/dbcontrols/dbgrid.h"
 #include "app/frmcustomer.h"
 #include "app/frmproduct.h"
+#include "app/placement.h"
 #include "store/adotable.h"
 #include "store/field.h"
 
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,6 +79,25 @@ TEST_F(CatalogTest, CancelCopiesNothing)
     Click(f->btnLoadCustomer);
     EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
     EXPECT_EQ(Inv(u"ReceiverLine1"_s)->AsString(), u"typed"_s);
+}
+
+TEST_F(CatalogTest, MenuOpensAtTheDesignedPlaceAndPickersCentred)
+{
+    TfrmMain* f = Open();
+    QPoint fromMenu, asPicker;
+    WhenModal([&](QWidget* w) {
+        fromMenu = w->pos();
+        Click(qobject_cast<TfrmCatalog*>(w)->BitBtn1);
+    });
+    f->mniExpenses->trigger();
+    WhenModal([&](QWidget* w) {
+        asPicker = w->pos();
+        Click(qobject_cast<TfrmCatalog*>(w)->BitBtn1);
+    });
+    Click(f->btnLoadCustomer);
+    EXPECT_EQ(fromMenu, QPoint(250, 157));
+    const QRect screen = f->screen()->geometry();
+    EXPECT_EQ(asPicker, screen.topLeft() + billora::app::CenteredTopLeft(screen.size(), QSize(691, 353)));
 }
 
 TEST_F(CatalogTest, CustomerTitlesAreTheCaptionsEvenWhenEmpty)

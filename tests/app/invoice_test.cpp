@@ -216,6 +216,28 @@ TEST_F(InvoiceTest, LinesTypedIntoTheGridAreSavedAndTotalled)
     EXPECT_EQ(f->txtInvoiceTotal->text(), u"11.50"_s);
 }
 
+TEST_F(InvoiceTest, AMoneyCellThatIsNotANumberKeepsItsTextAndItsRow)
+{
+    const int id = AddInvoice(1);
+    AddLine(u"InvoiceDetails"_s, id, 1.0, 1.0, 0.0);
+    AddLine(u"InvoiceDetails"_s, id, 2.0, 1.0, 0.0);
+    TfrmMain* f = Open();
+    f->DBGrid1->setFocus();
+    f->DBGrid1->SetSelectedIndex(1);
+    QTest::keyClicks(f->DBGrid1, u"x1"_s);
+    Key(f->DBGrid1, Qt::Key_Down);
+    ASSERT_EQ(errors_, std::vector<QString>{u"'x1' is not a valid floating point value for field 'Cost'"_s});
+    EXPECT_EQ(f->tableInvoiceDetails->RecNo(), 1);
+    EXPECT_TRUE(f->DBGrid1->EditorMode());
+    EXPECT_EQ(f->DBGrid1->InplaceEditor()->text(), u"x1"_s);
+    // Corrected, the row is saved as the selection leaves it.
+    f->DBGrid1->InplaceEditor()->selectAll();
+    QTest::keyClicks(f->DBGrid1, u"3"_s);
+    Key(f->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(f->tableInvoiceDetails->RecNo(), 2);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"5.00"_s);
+}
+
 TEST_F(InvoiceTest, PrintAndPreviewAreOffWhileTheInvoiceIsEdited)
 {
     AddInvoice(1);

@@ -51,6 +51,8 @@ TEST_F(MainWindowTest, StartsWithCaptionPagesAndTheInvoicePage)
     EXPECT_TRUE(f->tableInvoice->Active());
     EXPECT_TRUE(f->tableSettings->Active());
     EXPECT_TRUE(errors_.empty());
+    const QRect screen = f->screen()->geometry();
+    EXPECT_EQ(f->pos(), screen.topLeft() + billora::app::CenteredTopLeft(screen.size(), QSize(747, 580)));
 }
 
 TEST_F(MainWindowTest, DatePickerShowsExactlyWhileTheInvoicePageDoes)
@@ -165,6 +167,8 @@ TEST_F(MainWindowTest, MissingDatabaseIsReportedAndTheWindowOpensWithClosedCurso
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->tableInvoice->Active());
     EXPECT_FALSE(QFile::exists(DatabasePath())); // never created
+    EXPECT_FALSE(f->btnPrint->isEnabled());
+    EXPECT_FALSE(f->btnPreview->isEnabled());
 
     errors_.clear();
     Click(f->btnNew);
