@@ -1,0 +1,92 @@
+#pragma once
+// TfrmRptInvoice: the printed invoice.  A plain owner object (no window) holding the report
+// Report1 with its bands and controls, the cursors the report reads and the five export
+// filter components.  Everything is built in code by the constructor, every measure in
+// native units (0.1 mm): the page is A4 portrait with 12.7 mm margins, the bands are title,
+// detail (issuer, receiver, number, date, header note, large title), the products section
+// (heading with its rule, one band per line, subtotal), the expenses section alike, the
+// summary (misc., discount, invoice total) and the page footer (footer note, number, date,
+// page number).
+//
+// Cursors: qryInvoice ("select * from Invoices where InvoiceID = :InvoiceID"), MasterDS on it,
+// tableSettings, and the line tables tableInvoiceDetails / tableInvoiceExpenses as details of
+// MasterDS on InvoiceID, each with a calculated money field Total (Cost x Quantity x
+// (1 + Tax / 100), empty when an operand is empty).  They have no connection until Open()
+// gives them one.
+//
+// Ownership: the form owns (as QObject children) every component; destroying it closes and
+// frees the cursors, the report with its bands and controls, and the filter components (which
+// leave the filter library).  Named components are reachable with Component(name).
+//
+// Failure: Open() passes on the cursors' EDatabaseError (missing table, closed connection);
+// the form is then left with whatever cursors did open, and is safe to destroy.
+
+#include <QObject>
+#include <QString>
+
+class TADOConnection;
+class TADOQuery;
+class TADOTable;
+class TDataSet;
+class TDataSource;
+class TReport;
+class TRpBand;
+class TRpExcelFilter;
+class TRpHTMLFilter;
+class TRpLabel;
+class TRpPDFFilter;
+class TRpRTFFilter;
+class TRpSubDetail;
+class TRpTextFilter;
+
+class TfrmRptInvoice : public QObject {
+public:
+    explicit TfrmRptInvoice(QObject* owner = nullptr);
+    ~TfrmRptInvoice() override;
+
+    // Points the cursors at `connection` and at the invoice `invoiceId` (0: an invoice not yet
+    // saved, which matches no row) and opens them in the command's order: qryInvoice,
+    // tableSettings, tableInvoiceDetails, tableInvoiceExpenses.  Then lblTotal shows
+    // `totalText` as it is (the figure the main window shows; nothing is summed here).
+    void Open(TADOConnection& connection, qint32 invoiceId, const QString& totalText);
+    // Closes the cursors (the form stays usable).
+    void Close();
+
+    // The component of that name owned by the form (bands, controls, cursors, filters), or
+    // none.  Callers test the class with dynamic_cast.
+    QObject* Component(const QString& name) const;
+
+    void tableInvoiceDetailsCalcFields(TDataSet* DataSet);
+    void tableInvoiceExpensesCalcFields(TDataSet* DataSet);
+
+    // Components in their creation order.
+    TADOQuery* qryInvoice = nullptr;
+    TDataSource* MasterDS = nullptr;
+    TADOTable* tableSettings = nullptr;
+    TADOTable* tableInvoiceDetails = nullptr;
+    TADOTable* tableInvoiceExpenses = nullptr;
+    TReport* Report1 = nullptr;
+    TRpBand* TitleBand1 = nullptr;
+    TRpBand* DetailBand1 = nullptr;
+    TRpBand* ColumnHeaderBand1 = nullptr;
+    TRpSubDetail* RpSubDetail1 = nullptr;
+    TRpBand* GroupFooterBand1 = nullptr;
+    TRpBand* GroupHeaderBand1 = nullptr;
+    TRpSubDetail* RpSubDetail2 = nullptr;
+    TRpBand* GroupFooterBand2 = nullptr;
+    TRpBand* SummaryBand1 = nullptr;
+    TRpBand* PageFooterBand1 = nullptr;
+    TRpLabel* lblTotal = nullptr;
+    TRpHTMLFilter* RpHTMLFilter1 = nullptr;
+    TRpTextFilter* RpTextFilter1 = nullptr;
+    TRpPDFFilter* RpPDFFilter1 = nullptr;
+    TRpRTFFilter* RpRTFFilter1 = nullptr;
+    TRpExcelFilter* RpExcelFilter1 = nullptr;
+
+private:
+    void CreateCursors();
+    void CreateReport();
+    void CreateBands();
+    void CreateControls();
+    void CreateFilters();
+};

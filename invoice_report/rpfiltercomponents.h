@@ -1,0 +1,59 @@
+#pragma once
+// The five export filter components a report form carries: TRpHTMLFilter, TRpTextFilter,
+// TRpPDFFilter, TRpRTFFilter, TRpExcelFilter.  While one exists its format is listed in the
+// program's filter library (ExportFilterLibrary), and so in the preview's save dialog, under
+// the document filter's name and extension ("HTML document" / "HTM", "Text file" / "TXT",
+// "PDF document" / "PDF", "RTF File" / "RTF", "Excel spreadsheet" / "XLS").
+//
+// The document writers themselves are not part of this build yet.  Until they are, the class
+// each component registers carries the writer's name, extension and continuity but refuses to
+// run: its Start raises ERpError naming the format, so choosing it in the save dialog gives a
+// clear message and writes no file (rather than an empty file reported as a success).  When a
+// writer arrives, its component moves beside it and registers the real class.
+//
+// Components are QObjects owned by their form (the QObject parent); the name is the
+// component name ("RpHTMLFilter1").  The settings they carry are kept as plain values.
+
+#include "report/export/rpexportfilterlibrary.h"
+
+#include <QObject>
+#include <QString>
+
+class TRpHTMLFilter : public QObject, public TRpExportFilterComponent {
+public:
+    explicit TRpHTMLFilter(QObject* owner = nullptr);
+
+    QString PictureDir;
+    bool MultiPage = false;
+    bool PageLinks = false;
+    int FinalPage = 0;
+    bool FirstLastLinks = false;
+    bool Concat = false;
+    int ConcatCount = 1;
+    int LinkFontSize = 12;
+    QString LinkFontName = QStringLiteral("Arial");
+    QString ImageLinkPrefix;
+    QString PagelinkPrefix;
+};
+
+class TRpTextFilter : public QObject, public TRpExportFilterComponent {
+public:
+    explicit TRpTextFilter(QObject* owner = nullptr);
+};
+
+class TRpPDFFilter : public QObject, public TRpExportFilterComponent {
+public:
+    explicit TRpPDFFilter(QObject* owner = nullptr);
+
+    bool CompressionOn = true;
+};
+
+class TRpRTFFilter : public QObject, public TRpExportFilterComponent {
+public:
+    explicit TRpRTFFilter(QObject* owner = nullptr);
+};
+
+class TRpExcelFilter : public QObject, public TRpExportFilterComponent {
+public:
+    explicit TRpExcelFilter(QObject* owner = nullptr);
+};
