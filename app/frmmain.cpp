@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
@@ -450,6 +451,8 @@ void TfrmMain::CreateHistoryPage()
     btnDeleteInvoice = Button(List, u"btnDeleteInvoice"_s, u"&Delete"_s, {88, 40, 75, 25});
     Wire(btnLoadInvoice, &TfrmMain::btnLoadInvoiceClick);
     Wire(btnDeleteInvoice, &TfrmMain::btnDeleteInvoiceClick);
+    btnDeleteInvoice->installEventFilter(this);
+    menuBar()->installEventFilter(this);
     gridInvoices = Make<TDBGrid>(List, u"gridInvoices"_s);
     gridInvoices->setGeometry(0, 72, 727, 422);
     List->installEventFilter(this);
@@ -580,6 +583,16 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Alt+D is both the "&Data" menu and the History page's "&Delete"; while the button shows,
+    // it wins, as a page's own accelerators do.
+    if (event->type() == QEvent::Shortcut && (watched == menuBar() || watched == btnDeleteInvoice)) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous() && shortcut->key() == btnDeleteInvoice->shortcut()
+            && btnDeleteInvoice->isVisible()) {
+            btnDeleteInvoice->click();
+            return true;
+        }
+    }
     // The History grid grows with its page, down to its designed size.
     if (watched == List && event->type() == QEvent::Resize)
         gridInvoices->resize(std::max(727, List->width() - gridInvoices->x()),

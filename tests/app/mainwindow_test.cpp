@@ -220,6 +220,12 @@ TEST_F(MainWindowTest, EnterSavesThePageAndEscapeCancels)
     Key(f->gridInvoices, Qt::Key_Escape);
     EXPECT_EQ(questions_, std::vector<QString>{u"Delete selected Record?"_s});
     EXPECT_EQ(Count(u"Invoices"_s), 1);
+
+    // Alt+D is the page's "&Delete" here, though the "&Data" menu shares the letter.
+    QTest::keyClick(f, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(questions_.size(), 2u);
+    QTest::keyClick(f, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(questions_.size(), 3u);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheCursorsAndDropsPendingEdits)
