@@ -139,7 +139,7 @@ void PainterCanvas::TextOut(int x, int y, const QString& text, quint16 align, co
     painter_.setLayoutDirection((align & TextAlign::RtlReading) ? Qt::RightToLeft : Qt::LeftToRight);
     painter_.translate(x, y);
     if (font_.escapement != 0)
-        painter_.rotate(-font_.escapement / 10.0);
+        painter_.rotate(-double(font_.escapement) / 10.0);
     painter_.drawText(QPointF(dx, dy), text);
     painter_.restore();
 }

@@ -17,6 +17,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Font caches that fontconfig keeps for the life of the process are not leaks of ours (the
+// same list as tests/support/lsan.supp, built in so scripts/fuzz.sh needs no options).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libdbus\nleak:libglib\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

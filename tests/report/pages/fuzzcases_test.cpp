@@ -1,10 +1,13 @@
 #include "platform/error.h"
+#include "platform/paintercanvas.h"
 #include "platform/recordingcanvas.h"
 #include "report/pages/rpcompress.h"
 #include "report/pages/rpprinter.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -60,11 +63,23 @@ TEST(PagesFuzzCases, DecoderInputsDecodeOrAreRefused)
         if (bytes.size() < 4)
             continue;
         const qint64 count = qFromLittleEndian<quint32>(bytes.constData()) % (1 << 20);
+        // As the fuzzer does: the expanded bytes, and the raw bytes, are each tried as a picture.
+        QList<QByteArray> candidates{bytes.mid(4)};
         try {
             const QByteArray out = TRpCompress::ExpandBytes(bytes.constData() + 4, bytes.size() - 4, count);
             EXPECT_EQ(out.size(), count);
-            billora::PagePicture::Load(out);
+            candidates << out;
         } catch (const EInOutError&) {
+        }
+        for (const QByteArray& candidate : candidates) {
+            try {
+                const billora::PagePicture page = billora::PagePicture::Load(candidate);
+                QImage image(64, 64, QImage::Format_RGB32);
+                QPainter painter(&image);
+                billora::PainterCanvas canvas(painter, page.DpiX(), page.DpiY());
+                page.Play(canvas);
+            } catch (const EInOutError&) {
+            }
         }
     }
 }
