@@ -13,11 +13,12 @@ namespace billora::app {
 void InstallFontSubstitutes()
 {
     // The windows are laid out in pixels for an 8-point sans-serif face of Arial-like widths.
-    QFont::insertSubstitutions(u"MS Sans Serif"_s, {u"Liberation Sans"_s, u"Arial"_s, u"DejaVu Sans"_s});
+    QFont::insertSubstitutions(u"MS Sans Serif"_s, { u"Liberation Sans"_s, u"Arial"_s, u"DejaVu Sans"_s });
 }
 } // namespace billora::app
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
     setApplicationName(u"Billora"_s);
     billora::app::InstallFontSubstitutes();

@@ -10,14 +10,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TfrmAboutBox::TfrmAboutBox(QWidget* parent) : QDialog(parent)
+TfrmAboutBox::TfrmAboutBox(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(u"frmAboutBox"_s);
     setWindowTitle(u"About The Program"_s);
     setFont(QFont(u"MS Sans Serif"_s, 8));
     setFixedSize(298, 111);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

@@ -15,8 +15,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 TfrmCatalog::TfrmCatalog(QWidget* parent, const QString& name, const QString& caption, QSize outer,
-                         QPoint designedPosition, int gridWidth, const QString& tableName)
-    : QDialog(parent), outer_(outer), designedPosition_(designedPosition)
+    QPoint designedPosition, int gridWidth, const QString& tableName)
+    : QDialog(parent)
+    , outer_(outer)
+    , designedPosition_(designedPosition)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -56,9 +58,8 @@ TfrmCatalog::TfrmCatalog(QWidget* parent, const QString& name, const QString& ca
     btnDeleteInvoiceDetail->setGeometry(8 + gridWidth - 121, 288, 121, 25);
     btnDeleteInvoiceDetail->setFocusPolicy(Qt::ClickFocus);
     btnDeleteInvoiceDetail->setAutoDefault(false);
-    connect(btnDeleteInvoiceDetail, &QPushButton::clicked, this, [this] {
-        billora::app::Protect(this, [this] { btnDeleteInvoiceDetailClick(); });
-    });
+    connect(btnDeleteInvoiceDetail, &QPushButton::clicked, this,
+        [this] { billora::app::Protect(this, [this] { btnDeleteInvoiceDetailClick(); }); });
 
     setTabOrder(DBGrid1, btnOK);
     setTabOrder(btnOK, BitBtn1);
@@ -94,9 +95,8 @@ void TfrmCatalog::btnDeleteInvoiceDetailClick()
     table_->Delete();
 }
 
-TfrmItemCatalog::TfrmItemCatalog(QWidget* parent, const QString& name, const QString& caption,
-                                 QSize outer, QPoint designedPosition, const QString& tableName,
-                                 const QString& idField)
+TfrmItemCatalog::TfrmItemCatalog(QWidget* parent, const QString& name, const QString& caption, QSize outer,
+    QPoint designedPosition, const QString& tableName, const QString& idField)
     : TfrmCatalog(parent, name, caption, outer, designedPosition, 445, tableName)
 {
     Table()->AddField<TAutoIncField>(idField);
@@ -112,5 +112,5 @@ TfrmItemCatalog::TItem TfrmItemCatalog::Chosen() const
     // still open in the grid is written into its field first).
     if (Table()->State() == dsEdit || Table()->State() == dsInsert)
         Table()->UpdateRecord();
-    return {Table()->FieldByName(u"Name"_s)->AsString(), Table()->FieldByName(u"Cost"_s)->AsFloat()};
+    return { Table()->FieldByName(u"Name"_s)->AsString(), Table()->FieldByName(u"Cost"_s)->AsFloat() };
 }

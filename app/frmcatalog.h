@@ -39,7 +39,7 @@ public:
 protected:
     // `outer` and `designedPosition` in pixels, as designed (frame included).
     TfrmCatalog(QWidget* parent, const QString& name, const QString& caption, QSize outer,
-                QPoint designedPosition, int gridWidth, const QString& tableName);
+        QPoint designedPosition, int gridWidth, const QString& tableName);
     TADOTable* Table() const { return table_; }
     TDataSource* Source() const { return source_; }
 
@@ -64,5 +64,5 @@ public:
 
 protected:
     TfrmItemCatalog(QWidget* parent, const QString& name, const QString& caption, QSize outer,
-                    QPoint designedPosition, const QString& tableName, const QString& idField);
+        QPoint designedPosition, const QString& tableName, const QString& idField);
 };

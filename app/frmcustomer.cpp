@@ -8,11 +8,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 TfrmCustomer::TfrmCustomer(QWidget* parent)
-    : TfrmCatalog(parent, u"frmCustomer"_s, u"Customers"_s, QSize(691, 353), QPoint(262, 245), 669,
-                  u"Customers"_s)
+    : TfrmCatalog(
+        parent, u"frmCustomer"_s, u"Customers"_s, QSize(691, 353), QPoint(262, 245), 669, u"Customers"_s)
 {
     Table()->AddField<TAutoIncField>(u"CustomerID"_s);
-    for (const char16_t* name : {u"Receiver", u"Company", u"Address", u"StateZip", u"Extra"})
+    for (const char16_t* name : { u"Receiver", u"Company", u"Address", u"StateZip", u"Extra" })
         Table()->AddField<TWideStringField>(QString::fromUtf16(name));
     const Qt::Alignment centred = Qt::AlignCenter;
     DBGrid1->AddColumn(u"Company"_s, u"Company"_s, 200, false, centred);
@@ -33,5 +33,5 @@ TfrmCustomer::TChoice TfrmCustomer::Chosen() const
     if (Table()->State() == dsEdit || Table()->State() == dsInsert)
         Table()->UpdateRecord(); // a cell still open in the grid counts as typed
     auto text = [this](const QString& name) { return Table()->FieldByName(name)->AsString(); };
-    return {text(u"Company"_s), text(u"Receiver"_s), text(u"StateZip"_s), text(u"Extra"_s)};
+    return { text(u"Company"_s), text(u"Receiver"_s), text(u"StateZip"_s), text(u"Extra"_s) };
 }

@@ -1,6 +1,5 @@
 #include "app/frmmain.h"
 
-#include "app/invoicefields.h"
 #include "app/dbcontrols/datetimepicker.h"
 #include "app/dbcontrols/dbedit.h"
 #include "app/dbcontrols/dbgrid.h"
@@ -10,11 +9,12 @@
 #include "app/frmcustomer.h"
 #include "app/frmexpense.h"
 #include "app/frmproduct.h"
+#include "app/invoicefields.h"
 #include "app/placement.h"
 #include "app/prompt.h"
-#include "platform/error.h"
 #include "app/totaltext.h"
 #include "app/version.h"
+#include "platform/error.h"
 #include "store/adoconnection.h"
 #include "store/adoquery.h"
 #include "store/adotable.h"
@@ -50,8 +50,7 @@ constexpr QSize kOuterSize(747, 580);
 // point of the Invoice page (588, 48 of the window with the tab sheet's usual offsets).
 constexpr QPoint kDatePickerOnPage(584, 23);
 
-template <class W>
-W* Make(QWidget* parent, const QString& name)
+template <class W> W* Make(QWidget* parent, const QString& name)
 {
     auto* w = new W(parent);
     w->setObjectName(name);
@@ -70,8 +69,8 @@ QFont Heading()
     return QFont(u"MS Sans Serif"_s, 14);
 }
 
-QLabel* FixedLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                   const QFont& font)
+QLabel* FixedLabel(
+    QWidget* parent, const QString& name, const QString& text, int left, int top, const QFont& font)
 {
     auto* l = Make<QLabel>(parent, name);
     l->setText(text);
@@ -81,8 +80,8 @@ QLabel* FixedLabel(QWidget* parent, const QString& name, const QString& text, in
     return l;
 }
 
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, QRect geometry,
-                    bool tabStop = true)
+QPushButton* Button(
+    QWidget* parent, const QString& name, const QString& caption, QRect geometry, bool tabStop = true)
 {
     auto* b = Make<QPushButton>(parent, name);
     b->setText(caption);
@@ -92,8 +91,7 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
-TDBEdit* Edit(QWidget* parent, const QString& name, TDataSource* source, const QString& field,
-              QRect geometry)
+TDBEdit* Edit(QWidget* parent, const QString& name, TDataSource* source, const QString& field, QRect geometry)
 {
     auto* e = Make<TDBEdit>(parent, name);
     e->SetDataSource(source);
@@ -102,8 +100,7 @@ TDBEdit* Edit(QWidget* parent, const QString& name, TDataSource* source, const Q
     return e;
 }
 
-TDBMemo* Memo(QWidget* parent, const QString& name, TDataSource* source, const QString& field,
-              QRect geometry)
+TDBMemo* Memo(QWidget* parent, const QString& name, TDataSource* source, const QString& field, QRect geometry)
 {
     auto* m = Make<TDBMemo>(parent, name);
     m->SetDataSource(source);
@@ -113,8 +110,8 @@ TDBMemo* Memo(QWidget* parent, const QString& name, TDataSource* source, const Q
 }
 
 // A caption from Settings: bold, right-aligned.
-TDBText* Caption(QWidget* parent, const QString& name, TDataSource* source, const QString& field,
-                 QRect geometry)
+TDBText* Caption(
+    QWidget* parent, const QString& name, TDataSource* source, const QString& field, QRect geometry)
 {
     auto* t = Make<TDBText>(parent, name);
     t->SetDataSource(source);
@@ -125,8 +122,8 @@ TDBText* Caption(QWidget* parent, const QString& name, TDataSource* source, cons
     return t;
 }
 
-TDBText* Text(QWidget* parent, const QString& name, TDataSource* source, const QString& field,
-              QRect geometry, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+TDBText* Text(QWidget* parent, const QString& name, TDataSource* source, const QString& field, QRect geometry,
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto* t = Make<TDBText>(parent, name);
     t->SetDataSource(source);
@@ -149,8 +146,8 @@ const QColor kNavy(0x00, 0x00, 0x80);
 } // namespace
 
 TfrmMain::TfrmMain(const QString& programDir, QWidget* parent)
-    : QMainWindow(parent),
-      programDir_(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
+    : QMainWindow(parent)
+    , programDir_(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
     setObjectName(u"frmMain"_s);
     setFont(QFont(u"MS Sans Serif"_s, 8));
@@ -173,7 +170,7 @@ TfrmMain::TfrmMain(const QString& programDir, QWidget* parent)
     dateLastCall->resize(97, 18 + 3); // a little taller than designed, to fit the face's digits
     dateLastCall->OnChange = [this] { billora::app::Protect(this, [this] { dateLastCallChange(); }); };
     connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int) { dateLastCall->setVisible(PageControl1->currentWidget() == Invoice); });
+        [this](int) { dateLastCall->setVisible(PageControl1->currentWidget() == Invoice); });
     PlaceDatePicker();
 
     PageControl1->setCurrentWidget(Invoice);
@@ -202,8 +199,8 @@ void TfrmMain::CreateCursors()
 
     tableInvoiceDetails = new TADOTable(this);
     tableInvoiceDetails->setObjectName(u"tableInvoiceDetails"_s);
-    billora::app::DeclareLineFields(tableInvoiceDetails, u"InvoiceDetailID"_s, u"ProductID"_s,
-                                    u"ProductName"_s);
+    billora::app::DeclareLineFields(
+        tableInvoiceDetails, u"InvoiceDetailID"_s, u"ProductID"_s, u"ProductName"_s);
     tableInvoiceDetails->SetConnection(connDB);
     tableInvoiceDetails->SetTableName(u"InvoiceDetails"_s);
     tableInvoiceDetails->SetMasterSource(dsInvoice);
@@ -215,8 +212,8 @@ void TfrmMain::CreateCursors()
 
     tableInvoiceExpenses = new TADOTable(this);
     tableInvoiceExpenses->setObjectName(u"tableInvoiceExpenses"_s);
-    billora::app::DeclareLineFields(tableInvoiceExpenses, u"InvoiceExpenseID"_s, u"ExpenseID"_s,
-                                    u"ExpenseName"_s);
+    billora::app::DeclareLineFields(
+        tableInvoiceExpenses, u"InvoiceExpenseID"_s, u"ExpenseID"_s, u"ExpenseName"_s);
     tableInvoiceExpenses->SetConnection(connDB);
     tableInvoiceExpenses->SetTableName(u"InvoiceExpenses"_s);
     tableInvoiceExpenses->SetMasterSource(dsInvoice);
@@ -265,29 +262,30 @@ void TfrmMain::CreateCursors()
 void TfrmMain::Wire(QPushButton* button, void (TfrmMain::*command)())
 {
     connect(button, &QPushButton::clicked, this,
-            [this, command] { billora::app::Protect(this, [this, command] { (this->*command)(); }); });
+        [this, command] { billora::app::Protect(this, [this, command] { (this->*command)(); }); });
 }
 
 void TfrmMain::Wire(QAction* action, void (TfrmMain::*command)())
 {
     connect(action, &QAction::triggered, this,
-            [this, command] { billora::app::Protect(this, [this, command] { (this->*command)(); }); });
+        [this, command] { billora::app::Protect(this, [this, command] { (this->*command)(); }); });
 }
 
 void TfrmMain::CreateMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(u"mniMain"_s);
-    auto item = [this](QMenu* menu, const QString& name, const QString& caption,
-                       void (TfrmMain::*command)()) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        Wire(a, command);
-        return a;
-    };
+    auto item
+        = [this](QMenu* menu, const QString& name, const QString& caption, void (TfrmMain::*command)()) {
+              QAction* a = menu->addAction(caption);
+              a->setObjectName(name);
+              Wire(a, command);
+              return a;
+          };
     QMenu* file = bar->addMenu(u"&File"_s);
     file->setObjectName(u"File1"_s);
-    mniPrintPreview = item(file, u"mniPrintPreview"_s, u"Print Preview ..."_s, &TfrmMain::mniPrintPreviewClick);
+    mniPrintPreview
+        = item(file, u"mniPrintPreview"_s, u"Print Preview ..."_s, &TfrmMain::mniPrintPreviewClick);
     mniPrint = item(file, u"mniPrint"_s, u"Print"_s, &TfrmMain::mniPrintClick);
     file->addSeparator();
     mniExit = item(file, u"mniExit"_s, u"E&xit"_s, &TfrmMain::mniExitClick);
@@ -295,14 +293,14 @@ void TfrmMain::CreateMenus()
     QMenu* data = bar->addMenu(u"&Data"_s);
     data->setObjectName(u"Data1"_s);
     mniProductsAndServices = item(data, u"mniProductsAndServices"_s, u"&Products and Services"_s,
-                                  &TfrmMain::mniProductsAndServicesClick);
+        &TfrmMain::mniProductsAndServicesClick);
     mniExpenses = item(data, u"mniExpenses"_s, u"&Expenses"_s, &TfrmMain::mniExpensesClick);
     mniCustomers = item(data, u"mniCustomers"_s, u"&Customers"_s, &TfrmMain::mniCustomersClick);
     mniInvoices = item(data, u"mniInvoices"_s, u"Invoices"_s, &TfrmMain::mniInvoicesClick);
     data->addSeparator();
     mniSettings = item(data, u"mniSettings"_s, u"&Default Values"_s, &TfrmMain::mniSettingsClick);
-    mniInvoiceTemplate = item(data, u"mniInvoiceTemplate"_s, u"Invoice Template"_s,
-                              &TfrmMain::mniInvoiceTemplateClick);
+    mniInvoiceTemplate
+        = item(data, u"mniInvoiceTemplate"_s, u"Invoice Template"_s, &TfrmMain::mniInvoiceTemplateClick);
 
     QMenu* help = bar->addMenu(u"&Help"_s);
     help->setObjectName(u"Help2"_s);
@@ -318,48 +316,47 @@ void TfrmMain::CreateInvoicePage()
     QWidget* p = Invoice;
 
     // Issuer and receiver block.
-    txtIssuedBy = Edit(p, u"txtIssuedBy"_s, dsInvoice, u"IssuedByText"_s, {2, 0, 84, 21});
-    const int issuerTops[] = {1, 23, 42, 64};
-    const int issuerEditTops[] = {-1, 19, 41, 60};
-    TDBText** issuerCaptions[] = {&DBText1, &DBText4, &DBText6, &DBText7};
-    const char16_t* issuerCaptionNames[] = {u"DBText1", u"DBText4", u"DBText6", u"DBText7"};
-    TDBEdit** issuerEdits[] = {&txtIssuedLine1, &txtIssuedLine2, &txtIssuedLine3, &txtIssuedLine4};
+    txtIssuedBy = Edit(p, u"txtIssuedBy"_s, dsInvoice, u"IssuedByText"_s, { 2, 0, 84, 21 });
+    const int issuerTops[] = { 1, 23, 42, 64 };
+    const int issuerEditTops[] = { -1, 19, 41, 60 };
+    TDBText** issuerCaptions[] = { &DBText1, &DBText4, &DBText6, &DBText7 };
+    const char16_t* issuerCaptionNames[] = { u"DBText1", u"DBText4", u"DBText6", u"DBText7" };
+    TDBEdit** issuerEdits[] = { &txtIssuedLine1, &txtIssuedLine2, &txtIssuedLine3, &txtIssuedLine4 };
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         *issuerCaptions[i] = Caption(p, QString::fromUtf16(issuerCaptionNames[i]), dsSettings,
-                                     u"IssuedLine"_s + n + u"Text"_s, {55, issuerTops[i], 108, 17});
-        *issuerEdits[i] = Edit(p, u"txtIssuedLine"_s + n, dsInvoice, u"IssuedLine"_s + n,
-                               {163, issuerEditTops[i], 185, 21});
+            u"IssuedLine"_s + n + u"Text"_s, { 55, issuerTops[i], 108, 17 });
+        *issuerEdits[i] = Edit(
+            p, u"txtIssuedLine"_s + n, dsInvoice, u"IssuedLine"_s + n, { 163, issuerEditTops[i], 185, 21 });
     }
-    txtReceiver = Edit(p, u"txtReceiver"_s, dsInvoice, u"ReceiverText"_s, {2, 86, 84, 21});
-    const int receiverTops[] = {88, 109, 130, 151};
-    const int receiverEditTops[] = {86, 107, 128, 149};
-    TDBText** receiverCaptions[] = {&DBText8, &DBText9, &DBText10, &DBText11};
-    TDBEdit** receiverEdits[] = {&txtReceiverLine1, &txtReceiverLine2, &txtReceiverLine3,
-                                 &txtReceiverLine4};
+    txtReceiver = Edit(p, u"txtReceiver"_s, dsInvoice, u"ReceiverText"_s, { 2, 86, 84, 21 });
+    const int receiverTops[] = { 88, 109, 130, 151 };
+    const int receiverEditTops[] = { 86, 107, 128, 149 };
+    TDBText** receiverCaptions[] = { &DBText8, &DBText9, &DBText10, &DBText11 };
+    TDBEdit** receiverEdits[]
+        = { &txtReceiverLine1, &txtReceiverLine2, &txtReceiverLine3, &txtReceiverLine4 };
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         *receiverCaptions[i] = Caption(p, u"DBText"_s + QString::number(8 + i), dsSettings,
-                                       u"ReceiverLine"_s + n + u"Text"_s, {55, receiverTops[i], 108, 17});
+            u"ReceiverLine"_s + n + u"Text"_s, { 55, receiverTops[i], 108, 17 });
         *receiverEdits[i] = Edit(p, u"txtReceiverLine"_s + n, dsInvoice, u"ReceiverLine"_s + n,
-                                 {163, receiverEditTops[i], 185, 21});
+            { 163, receiverEditTops[i], 185, 21 });
     }
-    btnLoadCustomer = Button(p, u"btnLoadCustomer"_s, QString(), {348, 86, 28, 21});
+    btnLoadCustomer = Button(p, u"btnLoadCustomer"_s, QString(), { 348, 86, 28, 21 });
     btnLoadCustomer->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     btnLoadCustomer->setToolTip(u"Pick a customer"_s);
     Wire(btnLoadCustomer, &TfrmMain::btnLoadCustomerClick);
 
-    DBText25 = Text(p, u"DBText25"_s, dsSettings, u"InvoiceText"_s, {353, 140, 174, 34},
-                    Qt::AlignCenter);
+    DBText25 = Text(p, u"DBText25"_s, dsSettings, u"InvoiceText"_s, { 353, 140, 174, 34 }, Qt::AlignCenter);
     QFont title(u"MS Sans Serif"_s, 24);
     title.setItalic(true);
     DBText25->setFont(title);
 
     // Header block.
-    btnNew = Button(p, u"btnNew"_s, u"New"_s, {389, 3, 74, 24});
+    btnNew = Button(p, u"btnNew"_s, u"New"_s, { 389, 3, 74, 24 });
     btnNew->setFont(Bold());
-    btnPreview = Button(p, u"btnPreview"_s, u"Preview"_s, {389, 27, 74, 24}, false);
-    btnPrint = Button(p, u"btnPrint"_s, u"Print"_s, {389, 51, 74, 24}, false);
+    btnPreview = Button(p, u"btnPreview"_s, u"Preview"_s, { 389, 27, 74, 24 }, false);
+    btnPrint = Button(p, u"btnPrint"_s, u"Print"_s, { 389, 51, 74, 24 }, false);
     // Off until the invoices cursor is open and browsing (it may never open).
     btnPreview->setEnabled(false);
     btnPrint->setEnabled(false);
@@ -367,12 +364,12 @@ void TfrmMain::CreateInvoicePage()
     Wire(btnPreview, &TfrmMain::btnPreviewClick);
     Wire(btnPrint, &TfrmMain::btnPrintClick);
     FixedLabel(p, u"Label6"_s, u"Invoice Num:"_s, 491, 3, Bold());
-    txtInvoiceID = Edit(p, u"txtInvoiceID"_s, dsInvoice, u"InvoiceNum"_s, {584, 2, 93, 21});
+    txtInvoiceID = Edit(p, u"txtInvoiceID"_s, dsInvoice, u"InvoiceNum"_s, { 584, 2, 93, 21 });
     FixedLabel(p, u"Label7"_s, u"Invoice Date:"_s, 491, 25, Bold());
     FixedLabel(p, u"Label14"_s, u"Extra Note:"_s, 490, 44, Bold());
-    txtHeaderNote = Memo(p, u"txtHeaderNote"_s, dsInvoice, u"HeaderNote"_s, {490, 59, 209, 68});
+    txtHeaderNote = Memo(p, u"txtHeaderNote"_s, dsInvoice, u"HeaderNote"_s, { 490, 59, 209, 68 });
     FixedLabel(p, u"Label22"_s, u"Currency:"_s, 569, 152, Bold());
-    txtCurrencyCode = Edit(p, u"txtCurrencyCode"_s, dsInvoice, u"CurrencyCode"_s, {638, 150, 62, 21});
+    txtCurrencyCode = Edit(p, u"txtCurrencyCode"_s, dsInvoice, u"CurrencyCode"_s, { 638, 150, 62, 21 });
 
     // Lines and totals.
     FixedLabel(p, u"Label12"_s, u"Products and Services:"_s, 5, 182, Bold());
@@ -382,12 +379,13 @@ void TfrmMain::CreateInvoicePage()
     billora::app::AddLineColumns(DBGrid1, u"ProductName"_s, u"Product"_s);
     DBGrid1->OnEnter = [this] { DBGrid1Enter(); };
     DBGrid1->OnEditButtonClick = [this] { DBGrid1EditButtonClick(); };
-    btnDeleteInvoiceDetail = Button(p, u"btnDeleteInvoiceDetail"_s, u"Delete Row"_s, {4, 294, 121, 21}, false);
+    btnDeleteInvoiceDetail
+        = Button(p, u"btnDeleteInvoiceDetail"_s, u"Delete Row"_s, { 4, 294, 121, 21 }, false);
     Wire(btnDeleteInvoiceDetail, &TfrmMain::btnDeleteInvoiceDetailClick);
-    DBText22 = Caption(p, u"DBText22"_s, dsSettings, u"SubtotalText"_s, {488, 297, 110, 17});
-    DBText3 = Text(p, u"DBText3"_s, dsSumProducts, u"Total"_s, {601, 297, 68, 17},
-                   Qt::AlignRight | Qt::AlignVCenter);
-    DBText14 = Text(p, u"DBText14"_s, dsInvoice, u"CurrencyCode"_s, {672, 297, 50, 17});
+    DBText22 = Caption(p, u"DBText22"_s, dsSettings, u"SubtotalText"_s, { 488, 297, 110, 17 });
+    DBText3 = Text(
+        p, u"DBText3"_s, dsSumProducts, u"Total"_s, { 601, 297, 68, 17 }, Qt::AlignRight | Qt::AlignVCenter);
+    DBText14 = Text(p, u"DBText14"_s, dsInvoice, u"CurrencyCode"_s, { 672, 297, 50, 17 });
 
     FixedLabel(p, u"Label13"_s, u"Reimbursable Expenses:"_s, 6, 319, Bold());
     DBGrid2 = Make<TDBGrid>(p, u"DBGrid2"_s);
@@ -397,42 +395,42 @@ void TfrmMain::CreateInvoicePage()
     billora::app::AddLineColumns(DBGrid2, u"ExpenseName"_s, u"ExpenseName"_s);
     DBGrid2->OnEnter = [this] { DBGrid2Enter(); };
     DBGrid2->OnEditButtonClick = [this] { DBGrid2EditButtonClick(); };
-    btnDeleteExpense = Button(p, u"btnDeleteExpense"_s, u"Delete Row"_s, {4, 417, 121, 21}, false);
+    btnDeleteExpense = Button(p, u"btnDeleteExpense"_s, u"Delete Row"_s, { 4, 417, 121, 21 }, false);
     Wire(btnDeleteExpense, &TfrmMain::btnDeleteExpenseClick);
 
-    DBText23 = Caption(p, u"DBText23"_s, dsSettings, u"MiscPlusText"_s, {132, 419, 90, 17});
-    txtMiscPlus = Edit(p, u"txtMiscPlus"_s, dsInvoice, u"MiscPlus"_s, {225, 417, 62, 21});
-    DBText13 = Text(p, u"DBText13"_s, dsInvoice, u"CurrencyCode"_s, {291, 419, 44, 17});
-    DBText24 = Caption(p, u"DBText24"_s, dsSettings, u"DiscountText"_s, {327, 419, 90, 17});
-    txtDiscount = Edit(p, u"txtDiscount"_s, dsInvoice, u"Discount"_s, {420, 417, 62, 21});
-    DBText12 = Text(p, u"DBText12"_s, dsInvoice, u"CurrencyCode"_s, {485, 419, 34, 17});
-    DBText26 = Caption(p, u"DBText26"_s, dsSettings, u"SubtotalText"_s, {521, 420, 77, 17});
-    DBText2 = Text(p, u"DBText2"_s, dsSumExpenses, u"Total"_s, {601, 420, 68, 17},
-                   Qt::AlignRight | Qt::AlignVCenter);
-    DBText15 = Text(p, u"DBText15"_s, dsInvoice, u"CurrencyCode"_s, {673, 420, 50, 17});
+    DBText23 = Caption(p, u"DBText23"_s, dsSettings, u"MiscPlusText"_s, { 132, 419, 90, 17 });
+    txtMiscPlus = Edit(p, u"txtMiscPlus"_s, dsInvoice, u"MiscPlus"_s, { 225, 417, 62, 21 });
+    DBText13 = Text(p, u"DBText13"_s, dsInvoice, u"CurrencyCode"_s, { 291, 419, 44, 17 });
+    DBText24 = Caption(p, u"DBText24"_s, dsSettings, u"DiscountText"_s, { 327, 419, 90, 17 });
+    txtDiscount = Edit(p, u"txtDiscount"_s, dsInvoice, u"Discount"_s, { 420, 417, 62, 21 });
+    DBText12 = Text(p, u"DBText12"_s, dsInvoice, u"CurrencyCode"_s, { 485, 419, 34, 17 });
+    DBText26 = Caption(p, u"DBText26"_s, dsSettings, u"SubtotalText"_s, { 521, 420, 77, 17 });
+    DBText2 = Text(
+        p, u"DBText2"_s, dsSumExpenses, u"Total"_s, { 601, 420, 68, 17 }, Qt::AlignRight | Qt::AlignVCenter);
+    DBText15 = Text(p, u"DBText15"_s, dsInvoice, u"CurrencyCode"_s, { 673, 420, 50, 17 });
 
     FixedLabel(p, u"Label11"_s, u"Terms of"_s, 3, 444, Bold());
     FixedLabel(p, u"Label20"_s, u"Payment:"_s, 3, 460, Bold());
-    txtFooterNote = Memo(p, u"txtFooterNote"_s, dsInvoice, u"FooterNote"_s, {67, 445, 270, 49});
-    DBText27 = Caption(p, u"DBText27"_s, dsSettings, u"InvoiceTotalText"_s, {380, 446, 169, 17});
+    txtFooterNote = Memo(p, u"txtFooterNote"_s, dsInvoice, u"FooterNote"_s, { 67, 445, 270, 49 });
+    DBText27 = Caption(p, u"DBText27"_s, dsSettings, u"InvoiceTotalText"_s, { 380, 446, 169, 17 });
     txtInvoiceTotal = Make<QLabel>(p, u"txtInvoiceTotal"_s);
     txtInvoiceTotal->setGeometry(555, 446, 110, 17);
     txtInvoiceTotal->setFont(Bold());
     txtInvoiceTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetTextColor(txtInvoiceTotal, kNavy);
-    DBText16 = Text(p, u"DBText16"_s, dsInvoice, u"CurrencyCode"_s, {673, 446, 50, 17});
-    for (TDBText* currency : {DBText14, DBText13, DBText12, DBText15, DBText16})
+    DBText16 = Text(p, u"DBText16"_s, dsInvoice, u"CurrencyCode"_s, { 673, 446, 50, 17 });
+    for (TDBText* currency : { DBText14, DBText13, DBText12, DBText15, DBText16 })
         SetTextColor(currency, kGreen);
-    for (TDBText* total : {DBText3, DBText2})
+    for (TDBText* total : { DBText3, DBText2 })
         total->setFont(Bold());
 
-    btnSave = Button(p, u"btnSave"_s, u"Save"_s, {433, 471, 75, 25});
-    btnCancel = Button(p, u"btnCancel"_s, u"Cancel"_s, {510, 471, 75, 25});
-    btnFirst = Button(p, u"btnFirst"_s, u"<<"_s, {587, 471, 31, 25}, false);
-    btnPrev = Button(p, u"btnPrev"_s, u"<"_s, {619, 471, 31, 25});
-    btnNext = Button(p, u"btnNext"_s, u">"_s, {652, 471, 31, 25});
-    btnLast = Button(p, u"btnLast"_s, u">>"_s, {684, 471, 31, 25}, false);
-    for (QPushButton* b : {btnFirst, btnPrev, btnNext, btnLast})
+    btnSave = Button(p, u"btnSave"_s, u"Save"_s, { 433, 471, 75, 25 });
+    btnCancel = Button(p, u"btnCancel"_s, u"Cancel"_s, { 510, 471, 75, 25 });
+    btnFirst = Button(p, u"btnFirst"_s, u"<<"_s, { 587, 471, 31, 25 }, false);
+    btnPrev = Button(p, u"btnPrev"_s, u"<"_s, { 619, 471, 31, 25 });
+    btnNext = Button(p, u"btnNext"_s, u">"_s, { 652, 471, 31, 25 });
+    btnLast = Button(p, u"btnLast"_s, u">>"_s, { 684, 471, 31, 25 }, false);
+    for (QPushButton* b : { btnFirst, btnPrev, btnNext, btnLast })
         b->setFont(Bold());
     Wire(btnSave, &TfrmMain::btnSaveClick);
     Wire(btnCancel, &TfrmMain::btnCancelClick);
@@ -447,8 +445,8 @@ void TfrmMain::CreateHistoryPage()
     List = Make<QWidget>(nullptr, u"List"_s);
     PageControl1->addTab(List, u"History"_s);
     FixedLabel(List, u"Label1"_s, u"All Invoices"_s, 8, 5, Heading());
-    btnLoadInvoice = Button(List, u"btnLoadInvoice"_s, u"&View"_s, {8, 40, 75, 25});
-    btnDeleteInvoice = Button(List, u"btnDeleteInvoice"_s, u"&Delete"_s, {88, 40, 75, 25});
+    btnLoadInvoice = Button(List, u"btnLoadInvoice"_s, u"&View"_s, { 8, 40, 75, 25 });
+    btnDeleteInvoice = Button(List, u"btnDeleteInvoice"_s, u"&Delete"_s, { 88, 40, 75, 25 });
     Wire(btnLoadInvoice, &TfrmMain::btnLoadInvoiceClick);
     Wire(btnDeleteInvoice, &TfrmMain::btnDeleteInvoiceClick);
     btnDeleteInvoice->installEventFilter(this);
@@ -471,40 +469,40 @@ void TfrmMain::CreateDefaultsPage()
     PageControl1->addTab(Settings, u"Defaults"_s);
     QWidget* p = Settings;
     FixedLabel(p, u"Label3"_s, u"New Record Values"_s, 16, 5, Heading());
-    btnSaveSettingsDefaultValues = Button(p, u"btnSaveSettingsDefaultValues"_s,
-                                          u"Save Default Values"_s, {15, 32, 153, 24});
+    btnSaveSettingsDefaultValues
+        = Button(p, u"btnSaveSettingsDefaultValues"_s, u"Save Default Values"_s, { 15, 32, 153, 24 });
     Wire(btnSaveSettingsDefaultValues, &TfrmMain::btnSaveSettingsDefaultValuesClick);
     FixedLabel(p, u"StaticText1"_s, u"Fill in default values to be used."_s, 264, 8, font());
     FixedLabel(p, u"StaticText2"_s, u"Changes made here, reflect each new record. "_s, 264, 24, font());
 
     auto green = [&](const QString& name, const QString& field, int left, int top) {
-        TDBText* t = Text(p, name, dsSettings, field, {left, top, 120, 17});
+        TDBText* t = Text(p, name, dsSettings, field, { left, top, 120, 17 });
         t->setFont(Bold());
         SetTextColor(t, kGreen);
         return t;
     };
     green(u"DBText17"_s, u"IssuedText"_s, 16, 102);
-    const int captionTops[] = {103, 127, 151, 177};
-    const int editTops[] = {102, 126, 150, 174};
-    const int editNames[] = {3, 5, 7, 9};
+    const int captionTops[] = { 103, 127, 151, 177 };
+    const int editTops[] = { 102, 126, 150, 174 };
+    const int editNames[] = { 3, 5, 7, 9 };
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         green(u"DBText"_s + QString::number(18 + i), u"IssuedLine"_s + n + u"Text"_s, 137, captionTops[i]);
         Edit(p, u"DBEdit"_s + QString::number(editNames[i]), dsSettings, u"IssuedLine"_s + n + u"Def"_s,
-             {264, editTops[i], 169, 21});
+            { 264, editTops[i], 169, 21 });
     }
     FixedLabel(p, u"Label25"_s, u"Issued By Labels"_s, 265, 85, Bold());
     FixedLabel(p, u"Label24"_s, u"Current Invoice Number"_s, 508, 82, Bold());
-    DBEdit15 = Edit(p, u"DBEdit15"_s, dsSettings, u"InvoiceNum"_s, {507, 99, 75, 21});
+    DBEdit15 = Edit(p, u"DBEdit15"_s, dsSettings, u"InvoiceNum"_s, { 507, 99, 75, 21 });
     FixedLabel(p, u"Label21"_s, u"Extra Note"_s, 508, 122, Bold());
-    Memo(p, u"DBMemo2"_s, dsSettings, u"HeaderText"_s, {506, 137, 195, 65});
+    Memo(p, u"DBMemo2"_s, dsSettings, u"HeaderText"_s, { 506, 137, 195, 65 });
     FixedLabel(p, u"Label16"_s, u"Currency Code"_s, 504, 222, Bold());
-    Edit(p, u"DBEdit14"_s, dsSettings, u"CurrencyCode"_s, {504, 238, 105, 21});
+    Edit(p, u"DBEdit14"_s, dsSettings, u"CurrencyCode"_s, { 504, 238, 105, 21 });
     QFont sample(u"MS Sans Serif"_s, 24);
     sample.setItalic(true);
     FixedLabel(p, u"Label15"_s, u"INVOICE"_s, 290, 229, sample);
     FixedLabel(p, u"Label17"_s, u"Terms and Conditions:"_s, 16, 253, Bold());
-    Memo(p, u"DBMemo1"_s, dsSettings, u"FooterText"_s, {14, 273, 347, 80});
+    Memo(p, u"DBMemo1"_s, dsSettings, u"FooterText"_s, { 14, 273, 347, 80 });
 }
 
 void TfrmMain::CreateTemplatePage()
@@ -513,53 +511,52 @@ void TfrmMain::CreateTemplatePage()
     PageControl1->addTab(InvoiceTemplate, u"Template"_s);
     QWidget* p = InvoiceTemplate;
     FixedLabel(p, u"Label28"_s, u"Invoice Template Data"_s, 14, 5, Heading());
-    BitBtn1 = Button(p, u"BitBtn1"_s, u"Save Template Data"_s, {15, 32, 153, 24});
+    BitBtn1 = Button(p, u"BitBtn1"_s, u"Save Template Data"_s, { 15, 32, 153, 24 });
     Wire(BitBtn1, &TfrmMain::btnSaveSettingsDefaultValuesClick);
     FixedLabel(p, u"StaticText3"_s,
-               u"Customize your Invoice, by changing the text labels used in the Print Form."_s, 266, 9, font());
+        u"Customize your Invoice, by changing the text labels used in the Print Form."_s, 266, 9, font());
     FixedLabel(p, u"StaticText4"_s,
-               u"Please, use this feature with caution, because it has impact on the way"_s, 266, 25, font());
+        u"Please, use this feature with caution, because it has impact on the way"_s, 266, 25, font());
     FixedLabel(p, u"StaticText5"_s, u"your invoices appear."_s, 266, 41, font());
 
     FixedLabel(p, u"Label26"_s, u"Issued By Text"_s, 13, 73, Bold());
-    Edit(p, u"DBEdit17"_s, dsSettings, u"IssuedText"_s, {13, 90, 105, 21});
+    Edit(p, u"DBEdit17"_s, dsSettings, u"IssuedText"_s, { 13, 90, 105, 21 });
     FixedLabel(p, u"Label27"_s, u"Issued By Labels"_s, 137, 73, Bold());
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         Edit(p, u"DBEdit"_s + QString::number(18 + i), dsSettings, u"IssuedLine"_s + n + u"Text"_s,
-             {136, 90 + 24 * i, 121, 21});
+            { 136, 90 + 24 * i, 121, 21 });
     }
     FixedLabel(p, u"Label29"_s, u"Receiver Text"_s, 13, 192, Bold());
-    Edit(p, u"DBEdit22"_s, dsSettings, u"ReceiverText"_s, {13, 210, 105, 21});
+    Edit(p, u"DBEdit22"_s, dsSettings, u"ReceiverText"_s, { 13, 210, 105, 21 });
     FixedLabel(p, u"Label2"_s, u"Receiver Labels"_s, 137, 192, Bold());
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         Edit(p, u"DBEdit"_s + QString::number(24 + i), dsSettings, u"ReceiverLine"_s + n + u"Text"_s,
-             {136, 210 + 24 * i, 121, 21});
+            { 136, 210 + 24 * i, 121, 21 });
     }
-    TDBEdit* title = Edit(p, u"DBEdit2"_s, dsSettings, u"InvoiceText"_s, {296, 270, 133, 32});
+    TDBEdit* title = Edit(p, u"DBEdit2"_s, dsSettings, u"InvoiceText"_s, { 296, 270, 133, 32 });
     title->setFont(QFont(u"MS Sans Serif"_s, 14));
-    Edit(p, u"DBEdit4"_s, dsSettings, u"CostText"_s, {296, 316, 105, 21});
-    Edit(p, u"DBEdit6"_s, dsSettings, u"QuantityText"_s, {410, 316, 91, 21});
-    Edit(p, u"DBEdit8"_s, dsSettings, u"Tax"_s, {509, 316, 91, 21});
-    Edit(p, u"DBEdit23"_s, dsSettings, u"ProductsText"_s, {16, 319, 249, 21});
-    Edit(p, u"DBEdit1"_s, dsSettings, u"ExpensesText"_s, {16, 380, 249, 21});
-    const char16_t* totalsNames[] = {u"DBEdit13", u"DBEdit11", u"DBEdit12", u"DBEdit10"};
-    const char16_t* totalsFields[] = {u"SubtotalText", u"MiscPlusText", u"DiscountText", u"InvoiceTotalText"};
-    const int totalsTops[] = {348, 412, 437, 463};
+    Edit(p, u"DBEdit4"_s, dsSettings, u"CostText"_s, { 296, 316, 105, 21 });
+    Edit(p, u"DBEdit6"_s, dsSettings, u"QuantityText"_s, { 410, 316, 91, 21 });
+    Edit(p, u"DBEdit8"_s, dsSettings, u"Tax"_s, { 509, 316, 91, 21 });
+    Edit(p, u"DBEdit23"_s, dsSettings, u"ProductsText"_s, { 16, 319, 249, 21 });
+    Edit(p, u"DBEdit1"_s, dsSettings, u"ExpensesText"_s, { 16, 380, 249, 21 });
+    const char16_t* totalsNames[] = { u"DBEdit13", u"DBEdit11", u"DBEdit12", u"DBEdit10" };
+    const char16_t* totalsFields[]
+        = { u"SubtotalText", u"MiscPlusText", u"DiscountText", u"InvoiceTotalText" };
+    const int totalsTops[] = { 348, 412, 437, 463 };
     for (int i = 0; i < 4; ++i)
         Edit(p, QString::fromUtf16(totalsNames[i]), dsSettings, QString::fromUtf16(totalsFields[i]),
-             {440, totalsTops[i], 164, 21});
+            { 440, totalsTops[i], 164, 21 });
 }
 
 void TfrmMain::SetTabOrder()
 {
-    QWidget* chain[] = {txtIssuedBy,      txtIssuedLine1,   txtIssuedLine2,   txtIssuedLine3,
-                        txtIssuedLine4,   txtReceiver,      txtReceiverLine1, txtReceiverLine2,
-                        txtReceiverLine3, txtReceiverLine4, btnLoadCustomer,  txtInvoiceID,
-                        txtHeaderNote,    txtCurrencyCode,  DBGrid1,          txtMiscPlus,
-                        txtDiscount,      txtFooterNote,    btnSave,          btnCancel,
-                        btnNext,          btnPrev,          btnNew};
+    QWidget* chain[] = { txtIssuedBy, txtIssuedLine1, txtIssuedLine2, txtIssuedLine3, txtIssuedLine4,
+        txtReceiver, txtReceiverLine1, txtReceiverLine2, txtReceiverLine3, txtReceiverLine4, btnLoadCustomer,
+        txtInvoiceID, txtHeaderNote, txtCurrencyCode, DBGrid1, txtMiscPlus, txtDiscount, txtFooterNote,
+        btnSave, btnCancel, btnNext, btnPrev, btnNew };
     for (size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -596,7 +593,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     // The History grid grows with its page, down to its designed size.
     if (watched == List && event->type() == QEvent::Resize)
         gridInvoices->resize(std::max(727, List->width() - gridInvoices->x()),
-                             std::max(422, List->height() - gridInvoices->y()));
+            std::max(422, List->height() - gridInvoices->y()));
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -621,8 +618,8 @@ void TfrmMain::FormCreate()
         tableInvoiceExpenses->Open();
         tableSettings->Open();
         // Read once: later template changes retitle the list at the next start.
-        const char16_t* titles[] = {u"IssuedLine1Text", u"ReceiverLine1Text", u"ReceiverLine2Text",
-                                    u"ReceiverLine3Text"};
+        const char16_t* titles[]
+            = { u"IssuedLine1Text", u"ReceiverLine1Text", u"ReceiverLine2Text", u"ReceiverLine3Text" };
         for (int i = 0; i < 4; ++i)
             gridInvoices->SetColumnTitle(
                 2 + i, tableSettings->FieldByName(QString::fromUtf16(titles[i]))->AsString());
@@ -633,16 +630,16 @@ void TfrmMain::CloseCursors()
 {
     // Closing fires state changes; the window's own handlers must not run against
     // half-closed cursors (and a pending edit is dropped without a question).
-    for (TDataSource* s : {dsInvoice, dsInvoiceDetails, dsInvoiceExpenses})
+    for (TDataSource* s : { dsInvoice, dsInvoiceDetails, dsInvoiceExpenses })
         if (s)
             s->OnStateChange = nullptr;
-    for (TADOTable* t : {tableInvoice, tableInvoiceDetails, tableInvoiceExpenses})
+    for (TADOTable* t : { tableInvoice, tableInvoiceDetails, tableInvoiceExpenses })
         if (t) {
             t->AfterScroll = nullptr;
             t->AfterPost = nullptr;
         }
-    for (TDataSet* d : std::initializer_list<TDataSet*>{qrySumProducts, qrySumExpense, tableInvoiceExpenses,
-                                                        tableInvoiceDetails, tableInvoice, tableSettings})
+    for (TDataSet* d : std::initializer_list<TDataSet*> { qrySumProducts, qrySumExpense, tableInvoiceExpenses,
+             tableInvoiceDetails, tableInvoice, tableSettings })
         if (d) {
             try {
                 d->Close();
@@ -783,14 +780,19 @@ void TfrmMain::dateLastCallChange()
 
 void TfrmMain::tableInvoiceAfterInsert(TDataSet* dataSet)
 {
-    dataSet->FieldByName(u"InvoiceNum"_s)->SetAsInteger(tableSettings->FieldByName(u"InvoiceNum"_s)->AsInteger());
+    dataSet->FieldByName(u"InvoiceNum"_s)
+        ->SetAsInteger(tableSettings->FieldByName(u"InvoiceNum"_s)->AsInteger());
     dataSet->FieldByName(u"InvoiceDate"_s)->SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     const std::pair<const char16_t*, const char16_t*> copies[] = {
-        {u"IssuedText", u"IssuedByText"},       {u"ReceiverText", u"ReceiverText"},
-        {u"CurrencyCode", u"CurrencyCode"},     {u"IssuedLine1Def", u"IssuedLine1"},
-        {u"IssuedLine2Def", u"IssuedLine2"},    {u"IssuedLine3Def", u"IssuedLine3"},
-        {u"IssuedLine4Def", u"IssuedLine4"},    {u"HeaderText", u"HeaderNote"},
-        {u"FooterText", u"FooterNote"},
+        { u"IssuedText", u"IssuedByText" },
+        { u"ReceiverText", u"ReceiverText" },
+        { u"CurrencyCode", u"CurrencyCode" },
+        { u"IssuedLine1Def", u"IssuedLine1" },
+        { u"IssuedLine2Def", u"IssuedLine2" },
+        { u"IssuedLine3Def", u"IssuedLine3" },
+        { u"IssuedLine4Def", u"IssuedLine4" },
+        { u"HeaderText", u"HeaderNote" },
+        { u"FooterText", u"FooterNote" },
     };
     for (const auto& [from, to] : copies)
         dataSet->FieldByName(QString::fromUtf16(to))
@@ -871,7 +873,7 @@ void TfrmMain::RefreshTotals()
     qrySumExpense->Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
     qrySumExpense->Open();
     const double total = qrySumProducts->FieldByName(u"Total"_s)->AsFloat()
-                         + qrySumExpense->FieldByName(u"Total"_s)->AsFloat();
+        + qrySumExpense->FieldByName(u"Total"_s)->AsFloat();
     txtInvoiceTotal->setText(billora::app::InvoiceTotalText(total));
 }
 

@@ -9,8 +9,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace billora::app {
 
-void DeclareLineFields(TDataSet* lines, const QString& idField, const QString& refField,
-                       const QString& nameField)
+void DeclareLineFields(
+    TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField)
 {
     lines->AddField<TAutoIncField>(idField);
     lines->AddField<TIntegerField>(u"InvoiceID"_s);

@@ -12,8 +12,8 @@ namespace billora::app {
 // Declares, before the cursor opens: the line's auto-number `idField`, InvoiceID and
 // `refField` (integers), `nameField` (text, 255), Cost, Tax, Quantity (money; Cost and Tax
 // shown with "#0.00") and the calculated money field Total ("#0.00").
-void DeclareLineFields(TDataSet* lines, const QString& idField, const QString& refField,
-                       const QString& nameField);
+void DeclareLineFields(
+    TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField);
 
 // The line grid's columns: the name (with the ellipsis button that opens the picker), Cost,
 // Quantity, "Tax %" and the read-only Total; titles centred.

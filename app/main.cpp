@@ -21,7 +21,7 @@ namespace {
 void SaveScreenshots(TfrmMain& frm, const QString& folder)
 {
     QDir().mkpath(folder);
-    const char16_t* names[] = {u"invoice", u"history", u"defaults", u"template"};
+    const char16_t* names[] = { u"invoice", u"history", u"defaults", u"template" };
     for (int i = 0; i < frm.PageControl1->count(); ++i) {
         frm.PageControl1->setCurrentIndex(i);
         QCoreApplication::processEvents();

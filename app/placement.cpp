@@ -9,7 +9,7 @@ namespace billora::app {
 QPoint CenteredTopLeft(QSize screen, QSize window)
 {
     // C++ integer division truncates toward zero, as the rule asks.
-    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
+    return { (screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2 };
 }
 
 void CenterOnScreen(QWidget* window, QSize outer)
@@ -23,7 +23,7 @@ void CenterOnScreen(QWidget* window, QSize outer)
 
 QSize ClientSizeFor(QSize outer)
 {
-    return {outer.width() - 8, outer.height() - 27};
+    return { outer.width() - 8, outer.height() - 27 };
 }
 
 } // namespace billora::app

@@ -10,7 +10,7 @@ class QWidget;
 namespace billora::app {
 
 enum class TPromptKind {
-    pkError,        // an error's text; one "OK" button
+    pkError, // an error's text; one "OK" button
     pkConfirmation, // a question answered "&Yes" or "&No"
 };
 

@@ -19,7 +19,7 @@ QString InvoiceTotalText(double total, const QLocale& locale)
     const qint64 whole = cents / 100;
     const qint64 frac = std::llabs(cents % 100);
     QString text = QString::number(std::llabs(whole)) + plain.decimalPoint()
-                   + QString::number(frac).rightJustified(2, u'0');
+        + QString::number(frac).rightJustified(2, u'0');
     if (cents < 0)
         text.prepend(plain.negativeSign());
     return text;

@@ -4,5 +4,8 @@
 #include <QString>
 
 namespace billora::app {
-inline QString ProgramVersion() { return QStringLiteral("1.2"); }
+inline QString ProgramVersion()
+{
+    return QStringLiteral("1.2");
+}
 } // namespace billora::app

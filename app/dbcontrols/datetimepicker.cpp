@@ -4,7 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent)
+TDateTimePicker::TDateTimePicker(QWidget* parent)
+    : QDateEdit(parent)
 {
     setCalendarPopup(true);
     QString format = QLocale().dateFormat(QLocale::ShortFormat);

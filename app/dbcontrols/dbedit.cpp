@@ -8,7 +8,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent)
+TDBEdit::TDBEdit(QWidget* parent)
+    : QLineEdit(parent)
 {
     link_.OnDataChange = [this] { Load(); };
     link_.OnEditingChange = [this] { Load(); };
@@ -50,9 +51,8 @@ void TDBEdit::UserEdited(const QString& text)
         // record and show its values), then the user's text is put back.
         const int cursor = cursorPosition();
         bool editing = false;
-        billora::app::Protect(window(), [this, &editing] {
-            editing = link_.Field() && link_.CanModify() && link_.Edit();
-        });
+        billora::app::Protect(
+            window(), [this, &editing] { editing = link_.Field() && link_.CanModify() && link_.Edit(); });
         if (!editing) {
             Load();
             return;

@@ -19,7 +19,11 @@ using namespace Qt::Literals::StringLiterals;
 
 class TDBGrid::Model : public QAbstractTableModel {
 public:
-    explicit Model(TDBGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+    explicit Model(TDBGrid* grid)
+        : QAbstractTableModel(grid)
+        , grid_(grid)
+    {
+    }
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -36,9 +40,8 @@ public:
         if (!ds || !f || ds->IsEmpty())
             return {};
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(dynamic_cast<TNumericField*>(f)
-                                           ? Qt::AlignRight | Qt::AlignVCenter
-                                           : Qt::AlignLeft | Qt::AlignVCenter);
+            return QVariant::fromValue(dynamic_cast<TNumericField*>(f) ? Qt::AlignRight | Qt::AlignVCenter
+                                                                       : Qt::AlignLeft | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
         // The current record may hold pending values; the others are read as stored.
@@ -98,7 +101,10 @@ private:
 
 class TDBGrid::Link : public TDataLink {
 public:
-    explicit Link(TDBGrid* grid) : grid_(grid) {}
+    explicit Link(TDBGrid* grid)
+        : grid_(grid)
+    {
+    }
 
 protected:
     void ActiveChanged() override { grid_->DataChanged(true); }
@@ -114,7 +120,9 @@ private:
 
 // ---- the grid -----------------------------------------------------------------------------
 
-TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), link_(std::make_unique<Link>(this))
+TDBGrid::TDBGrid(QWidget* parent)
+    : QTableView(parent)
+    , link_(std::make_unique<Link>(this))
 {
     model_ = new Model(this);
     setModel(model_);
@@ -188,10 +196,10 @@ TDataSet* TDBGrid::DataSet() const
     return link_->DataSet();
 }
 
-void TDBGrid::AddColumn(const QString& fieldName, const QString& title, int width, bool ellipsis,
-                        Qt::Alignment titleAlignment)
+void TDBGrid::AddColumn(
+    const QString& fieldName, const QString& title, int width, bool ellipsis, Qt::Alignment titleAlignment)
 {
-    columns_.push_back({fieldName, title, width, ellipsis, titleAlignment});
+    columns_.push_back({ fieldName, title, width, ellipsis, titleAlignment });
     model_->Reset();
     for (int i = 0; i < ColumnCount(); ++i)
         setColumnWidth(i, columns_[size_t(i)].Width);
@@ -247,8 +255,7 @@ bool TDBGrid::Run(const std::function<void()>& command)
 void TDBGrid::DataChanged(bool structure)
 {
     TDataSet* ds = DataSet();
-    if (!ds || !ds->Active() || ds->State() == dsBrowse || editorColumn_ < 0
-        || !FieldOf(editorColumn_))
+    if (!ds || !ds->Active() || ds->State() == dsBrowse || editorColumn_ < 0 || !FieldOf(editorColumn_))
         HideEditor();
     const int rows = RowCount();
     if (structure || rows != shownRows_) {
@@ -491,8 +498,7 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Delete:
         if (mods & Qt::ControlModifier) {
             Run([this, ds] {
-                if (!ds->IsEmpty() && ds->CanModify()
-                    && billora::app::Confirm(window(), u"Delete record?"_s))
+                if (!ds->IsEmpty() && ds->CanModify() && billora::app::Confirm(window(), u"Delete record?"_s))
                     ds->Delete();
             });
             return;

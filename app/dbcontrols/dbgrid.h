@@ -52,9 +52,8 @@ public:
     TDataSource* DataSource() const;
     TDataSet* DataSet() const;
 
-    void AddColumn(const QString& fieldName, const QString& title, int width = 64,
-                   bool ellipsis = false,
-                   Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter);
+    void AddColumn(const QString& fieldName, const QString& title, int width = 64, bool ellipsis = false,
+        Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter);
     int ColumnCount() const { return int(columns_.size()); }
     const TColumn& Column(int i) const { return columns_.at(size_t(i)); }
     void SetColumnTitle(int i, const QString& title);
@@ -74,8 +73,8 @@ public:
     // field raises (the editor stays open with the text).
     void UpdateData();
 
-    std::function<void()> OnEnter;           // the focus came into the grid
-    std::function<void()> OnExit;            // the focus left the grid (after the built-in rule)
+    std::function<void()> OnEnter; // the focus came into the grid
+    std::function<void()> OnExit; // the focus left the grid (after the built-in rule)
     std::function<void()> OnEditButtonClick; // the ellipsis button was pressed
 
 protected:

@@ -8,7 +8,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
-TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent)
+TDBMemo::TDBMemo(QWidget* parent)
+    : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     link_.OnDataChange = [this] { Load(); };
@@ -48,9 +49,8 @@ void TDBMemo::UserEdited()
     const QString text = toPlainText();
     const int position = textCursor().position();
     bool editing = false;
-    billora::app::Protect(window(), [this, &editing] {
-        editing = link_.Field() && link_.CanModify() && link_.Edit();
-    });
+    billora::app::Protect(
+        window(), [this, &editing] { editing = link_.Field() && link_.CanModify() && link_.Edit(); });
     if (!editing) {
         Load();
         return;

@@ -2,7 +2,8 @@
 
 #include "store/field.h"
 
-TDBText::TDBText(QWidget* parent) : QLabel(parent)
+TDBText::TDBText(QWidget* parent)
+    : QLabel(parent)
 {
     link_.OnDataChange = [this] { Load(); };
     link_.OnEditingChange = [this] { Load(); };

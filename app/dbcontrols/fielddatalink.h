@@ -22,9 +22,9 @@ public:
     // The field may be written by the user (cursor and field not read-only).
     bool CanModify() const;
 
-    std::function<void()> OnDataChange;    // show the field's value again
+    std::function<void()> OnDataChange; // show the field's value again
     std::function<void()> OnEditingChange; // the cursor's state changed
-    std::function<void()> OnUpdateData;    // write pending editor text into the field now
+    std::function<void()> OnUpdateData; // write pending editor text into the field now
 
 protected:
     void ActiveChanged() override { Call(OnDataChange); }

@@ -27,16 +27,18 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        AddRow(u"Customers"_s, {{u"Company"_s, u"Acme Ltd"_s}, {u"Receiver"_s, u"Ann Smith"_s},
-                                {u"Address"_s, u"1 Road"_s}, {u"StateZip"_s, u"NY 10001"_s},
-                                {u"Extra"_s, u"VAT 1"_s}});
-        AddRow(u"Customers"_s, {{u"Company"_s, u"Beta AG"_s}, {u"Receiver"_s, u"Bo Berg"_s},
-                                {u"StateZip"_s, u"ZH 8000"_s}, {u"Extra"_s, u"VAT 2"_s}});
-        AddRow(u"Products"_s, {{u"Name"_s, u"Consulting"_s}, {u"Cost"_s, 80.0}});
-        AddRow(u"Products"_s, {{u"Name"_s, u"Widget"_s}, {u"Cost"_s, 12.34567}});
+        AddRow(u"Customers"_s,
+            { { u"Company"_s, u"Acme Ltd"_s }, { u"Receiver"_s, u"Ann Smith"_s },
+                { u"Address"_s, u"1 Road"_s }, { u"StateZip"_s, u"NY 10001"_s },
+                { u"Extra"_s, u"VAT 1"_s } });
+        AddRow(u"Customers"_s,
+            { { u"Company"_s, u"Beta AG"_s }, { u"Receiver"_s, u"Bo Berg"_s },
+                { u"StateZip"_s, u"ZH 8000"_s }, { u"Extra"_s, u"VAT 2"_s } });
+        AddRow(u"Products"_s, { { u"Name"_s, u"Consulting"_s }, { u"Cost"_s, 80.0 } });
+        AddRow(u"Products"_s, { { u"Name"_s, u"Widget"_s }, { u"Cost"_s, 12.34567 } });
         Exec(u"update Settings set ReceiverLine1Text = 'Company', ReceiverLine2Text = 'Name', "
              "ReceiverLine3Text = 'State', ReceiverLine4Text = 'Extra'"_s);
-        AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 1}, {u"ReceiverLine1"_s, u"typed"_s}});
+        AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 1 }, { u"ReceiverLine1"_s, u"typed"_s } });
     }
 
     // Picks row `row` (1-based) of the next catalog window with "Select" (or "Cancel").
@@ -60,11 +62,10 @@ TEST_F(CatalogTest, CustomerPickerReplacesTheReceiverLinesAndLeavesTheInvoiceUns
     QStringList titles;
     PickRow(2, true, &titles);
     Click(f->btnLoadCustomer);
-    EXPECT_EQ(titles, (QStringList{u"Company"_s, u"Name"_s, u"State"_s, u"Extra"_s}));
+    EXPECT_EQ(titles, (QStringList { u"Company"_s, u"Name"_s, u"State"_s, u"Extra"_s }));
     EXPECT_EQ(f->tableInvoice->State(), dsEdit);
-    const std::pair<const char16_t*, const char16_t*> expected[] = {
-        {u"ReceiverLine1", u"Beta AG"}, {u"ReceiverLine2", u"Bo Berg"},
-        {u"ReceiverLine3", u"ZH 8000"}, {u"ReceiverLine4", u"VAT 2"}};
+    const std::pair<const char16_t*, const char16_t*> expected[] = { { u"ReceiverLine1", u"Beta AG" },
+        { u"ReceiverLine2", u"Bo Berg" }, { u"ReceiverLine3", u"ZH 8000" }, { u"ReceiverLine4", u"VAT 2" } };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(Inv(QString::fromUtf16(field))->AsString(), QString::fromUtf16(value));
     EXPECT_EQ(f->txtReceiverLine1->text(), u"Beta AG"_s);
@@ -108,7 +109,7 @@ TEST_F(CatalogTest, CustomerTitlesAreTheCaptionsEvenWhenEmpty)
     QStringList titles;
     PickRow(1, false, &titles);
     f->mniCustomers->trigger();
-    EXPECT_EQ(titles, (QStringList{QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(titles, (QStringList { QString(), QString(), QString(), QString() }));
 }
 
 TEST_F(CatalogTest, ProductPickedOnAnEmptyLineListBeginsALine)
@@ -133,8 +134,9 @@ TEST_F(CatalogTest, ProductPickedOnAnEmptyLineListBeginsALine)
 TEST_F(CatalogTest, ProductPickedOverAnExistingLineKeepsItsQuantityAndTax)
 {
     const int id = Read(u"Invoices"_s, u"InvoiceID"_s).toInt();
-    AddRow(u"InvoiceDetails"_s, {{u"InvoiceID"_s, id}, {u"ProductName"_s, u"Old"_s}, {u"Cost"_s, 1.0},
-                                 {u"Quantity"_s, 3.0}, {u"Tax"_s, 10.0}});
+    AddRow(u"InvoiceDetails"_s,
+        { { u"InvoiceID"_s, id }, { u"ProductName"_s, u"Old"_s }, { u"Cost"_s, 1.0 }, { u"Quantity"_s, 3.0 },
+            { u"Tax"_s, 10.0 } });
     TfrmMain* f = Open();
     f->DBGrid1->setFocus();
     PickRow(1);
@@ -194,13 +196,13 @@ TEST_F(CatalogTest, TheCatalogGridKeepsTheCatalog)
         Click(frm->btnDeleteInvoiceDetail);
         EXPECT_EQ(Count(u"Products"_s), 2);
         grid->setFocus();
-        answers_ = {false};
+        answers_ = { false };
         Key(grid, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(Count(u"Products"_s), 2);
-        answers_ = {true};
+        answers_ = { true };
         Key(grid, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(Count(u"Products"_s), 1);
-        EXPECT_EQ(questions_, (std::vector<QString>{u"Delete record?"_s, u"Delete record?"_s}));
+        EXPECT_EQ(questions_, (std::vector<QString> { u"Delete record?"_s, u"Delete record?"_s }));
         Click(frm->BitBtn1);
     });
     f->mniProductsAndServices->trigger();

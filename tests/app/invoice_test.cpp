@@ -26,16 +26,16 @@ protected:
     // An invoice with the given number; returns its InvoiceID.
     int AddInvoice(int number, const QDate& date = QDate(2024, 1, 15))
     {
-        AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, number}, {u"InvoiceDate"_s, date},
-                               {u"ReceiverLine1"_s, u"Customer %1"_s.arg(number)}});
+        AddRow(u"Invoices"_s,
+            { { u"InvoiceNum"_s, number }, { u"InvoiceDate"_s, date },
+                { u"ReceiverLine1"_s, u"Customer %1"_s.arg(number) } });
         return Read(u"Invoices"_s, u"InvoiceID"_s, u"InvoiceNum="_s + QString::number(number)).toInt();
     }
     void AddLine(const QString& table, int invoiceId, const QVariant& cost, const QVariant& quantity,
-                 const QVariant& tax)
+        const QVariant& tax)
     {
-        std::map<QString, QVariant> values{{u"InvoiceID"_s, invoiceId},
-                                           {table == u"InvoiceDetails"_s ? u"ProductName"_s : u"ExpenseName"_s,
-                                            u"item"_s}};
+        std::map<QString, QVariant> values { { u"InvoiceID"_s, invoiceId },
+            { table == u"InvoiceDetails"_s ? u"ProductName"_s : u"ExpenseName"_s, u"item"_s } };
         if (cost.isValid())
             values[u"Cost"_s] = cost;
         if (quantity.isValid())
@@ -57,9 +57,15 @@ TEST_F(InvoiceTest, NewInvoiceTakesTheNextNumberTodayAndTheDefaults)
     EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 7);
     EXPECT_EQ(Inv(u"InvoiceDate"_s)->AsDateTime(), QDate::currentDate().startOfDay());
     const std::pair<const char16_t*, const char16_t*> expected[] = {
-        {u"IssuedByText", u"From:"}, {u"ReceiverText", u"To:"},   {u"CurrencyCode", u"CHF"},
-        {u"IssuedLine1", u"Acme"},   {u"IssuedLine4", u"Zurich"}, {u"HeaderNote", u"Thanks"},
-        {u"FooterNote", u"30 days"}, {u"ReceiverLine1", u""},     {u"MiscPlus", u""},
+        { u"IssuedByText", u"From:" },
+        { u"ReceiverText", u"To:" },
+        { u"CurrencyCode", u"CHF" },
+        { u"IssuedLine1", u"Acme" },
+        { u"IssuedLine4", u"Zurich" },
+        { u"HeaderNote", u"Thanks" },
+        { u"FooterNote", u"30 days" },
+        { u"ReceiverLine1", u"" },
+        { u"MiscPlus", u"" },
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(Inv(QString::fromUtf16(field))->AsString(), QString::fromUtf16(value))
@@ -110,8 +116,16 @@ TEST_F(InvoiceTest, NextPastTheLastInvoiceBeginsANewOne)
         std::function<void(TfrmMain*)> act;
     };
     const Case cases[] = {
-        {"> > on two invoices", [](TfrmMain* f) { Click(f->btnNext); Click(f->btnNext); }},
-        {">> then >", [](TfrmMain* f) { Click(f->btnLast); Click(f->btnNext); }},
+        { "> > on two invoices",
+            [](TfrmMain* f) {
+                Click(f->btnNext);
+                Click(f->btnNext);
+            } },
+        { ">> then >",
+            [](TfrmMain* f) {
+                Click(f->btnLast);
+                Click(f->btnNext);
+            } },
     };
     AddInvoice(1);
     AddInvoice(2);
@@ -144,10 +158,10 @@ TEST_F(InvoiceTest, LineTotalsAndTheInvoiceTotal)
         QString lineTotal, invoiceTotal;
     };
     const Case cases[] = {
-        {"10 x 2 at 15 %", 10.0, 2.0, 15.0, u"23.00"_s, u"23.00"_s},
-        {"no tax percentage counts nothing", 10.0, 2.0, QVariant(), QString(), u"0.00"_s},
-        {"zero tax", 10.0, 3.0, 0.0, u"30.00"_s, u"30.00"_s},
-        {"a tie rounds away from zero", 0.125, 1.0, 0.0, u"0.13"_s, u"0.13"_s},
+        { "10 x 2 at 15 %", 10.0, 2.0, 15.0, u"23.00"_s, u"23.00"_s },
+        { "no tax percentage counts nothing", 10.0, 2.0, QVariant(), QString(), u"0.00"_s },
+        { "zero tax", 10.0, 3.0, 0.0, u"30.00"_s, u"30.00"_s },
+        { "a tie rounds away from zero", 0.125, 1.0, 0.0, u"0.13"_s, u"0.13"_s },
     };
     for (const auto& c : cases) {
         Exec(u"delete from InvoiceDetails"_s);
@@ -164,7 +178,7 @@ TEST_F(InvoiceTest, LineTotalsAndTheInvoiceTotal)
 
 TEST_F(InvoiceTest, InvoiceTotalIsBothSectionsWhateverMiscAndDiscountHold)
 {
-    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 1}, {u"MiscPlus"_s, 5.0}, {u"Discount"_s, 7.0}});
+    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 1 }, { u"MiscPlus"_s, 5.0 }, { u"Discount"_s, 7.0 } });
     const int id = Read(u"Invoices"_s, u"InvoiceID"_s).toInt();
     AddLine(u"InvoiceDetails"_s, id, 40.0, 2.0, 0.0);
     AddLine(u"InvoiceDetails"_s, id, 20.0, 1.0, 0.0);
@@ -196,8 +210,8 @@ TEST_F(InvoiceTest, LinesTypedIntoTheGridAreSavedAndTotalled)
     Key(f->DBGrid1, Qt::Key_Insert);
     ASSERT_EQ(f->tableInvoiceDetails->State(), dsInsert);
     EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Quantity"_s)->AsString(), u"1"_s);
-    EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"InvoiceID"_s)->AsInteger(),
-              Inv(u"InvoiceID"_s)->AsInteger());
+    EXPECT_EQ(
+        f->tableInvoiceDetails->FieldByName(u"InvoiceID"_s)->AsInteger(), Inv(u"InvoiceID"_s)->AsInteger());
     QTest::keyClicks(f->DBGrid1, u"Design"_s);
     Key(QApplication::focusWidget(), Qt::Key_Return);
     Key(f->DBGrid1, Qt::Key_Right);
@@ -226,7 +240,8 @@ TEST_F(InvoiceTest, AMoneyCellThatIsNotANumberKeepsItsTextAndItsRow)
     f->DBGrid1->SetSelectedIndex(1);
     QTest::keyClicks(f->DBGrid1, u"x1"_s);
     Key(f->DBGrid1, Qt::Key_Down);
-    ASSERT_EQ(errors_, std::vector<QString>{u"'x1' is not a valid floating point value for field 'Cost'"_s});
+    ASSERT_EQ(
+        errors_, std::vector<QString> { u"'x1' is not a valid floating point value for field 'Cost'"_s });
     EXPECT_EQ(f->tableInvoiceDetails->RecNo(), 1);
     EXPECT_TRUE(f->DBGrid1->EditorMode());
     EXPECT_EQ(f->DBGrid1->InplaceEditor()->text(), u"x1"_s);
@@ -268,7 +283,7 @@ TEST_F(InvoiceTest, PickingADateSavesTheInvoiceAndRenumbers)
     f->dateLastCall->setDate(QDate(2024, 5, 6)); // as the calendar does when a day is picked
     EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
     EXPECT_EQ(Read(u"Invoices"_s, u"InvoiceDate"_s, u"InvoiceNum=3"_s),
-              f->tableInvoice->FieldByName(u"InvoiceDate"_s)->AsString());
+        f->tableInvoice->FieldByName(u"InvoiceDate"_s)->AsString());
     EXPECT_EQ(Inv(u"InvoiceDate"_s)->AsDateTime(), QDate(2024, 5, 6).startOfDay());
     EXPECT_EQ(Read(u"Invoices"_s, u"ReceiverLine3"_s, u"InvoiceNum=3"_s), u"pending"_s);
     EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
@@ -285,11 +300,11 @@ TEST_F(InvoiceTest, DeletingAnInvoiceAsksFirst)
     AddInvoice(2);
     TfrmMain* f = Open();
     f->mniInvoices->trigger();
-    answers_ = {false};
+    answers_ = { false };
     Click(f->btnDeleteInvoice);
-    EXPECT_EQ(questions_, std::vector<QString>{u"Delete selected Record?"_s});
+    EXPECT_EQ(questions_, std::vector<QString> { u"Delete selected Record?"_s });
     EXPECT_EQ(Count(u"Invoices"_s), 2);
-    answers_ = {true};
+    answers_ = { true };
     Click(f->btnDeleteInvoice);
     EXPECT_EQ(Count(u"Invoices"_s), 1);
     EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 2);
@@ -305,8 +320,9 @@ TEST_F(InvoiceTest, DeleteRowRemovesALineWithoutAskingAndFailsOnAnEmptyList)
     EXPECT_EQ(Count(u"InvoiceExpenses"_s), 0);
     Click(f->btnDeleteExpense);
     Click(f->btnDeleteInvoiceDetail);
-    EXPECT_EQ(errors_, (std::vector<QString>{u"Cannot perform this operation on an empty dataset"_s,
-                                             u"Cannot perform this operation on an empty dataset"_s}));
+    EXPECT_EQ(errors_,
+        (std::vector<QString> { u"Cannot perform this operation on an empty dataset"_s,
+            u"Cannot perform this operation on an empty dataset"_s }));
 }
 
 TEST_F(InvoiceTest, MoneyTextThatIsNotANumberIsRefusedAndKept)

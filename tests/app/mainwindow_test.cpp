@@ -36,7 +36,7 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-class MainWindowTest : public AppTest {};
+class MainWindowTest : public AppTest { };
 
 TEST_F(MainWindowTest, StartsWithCaptionPagesAndTheInvoicePage)
 {
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, StartsWithCaptionPagesAndTheInvoicePage)
     QStringList tabs;
     for (int i = 0; i < f->PageControl1->count(); ++i)
         tabs << f->PageControl1->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{u"Invoice"_s, u"History"_s, u"Defaults"_s, u"Template"_s}));
+    EXPECT_EQ(tabs, (QStringList { u"Invoice"_s, u"History"_s, u"Defaults"_s, u"Template"_s }));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->Invoice);
     EXPECT_TRUE(f->tableInvoice->Active());
     EXPECT_TRUE(f->tableSettings->Active());
@@ -64,13 +64,13 @@ TEST_F(MainWindowTest, DatePickerShowsExactlyWhileTheInvoicePageDoes)
         bool visible;
     };
     const Step steps[] = {
-        {"start", [] {}, true},
-        {"Data > Invoices", [f] { f->mniInvoices->trigger(); }, false},
-        {"View", [f] { Click(f->btnLoadInvoice); }, true},
-        {"Data > Default Values", [f] { f->mniSettings->trigger(); }, false},
-        {"Invoice tab", [f] { f->PageControl1->setCurrentIndex(0); }, true},
-        {"Data > Invoice Template", [f] { f->mniInvoiceTemplate->trigger(); }, false},
-        {"History tab", [f] { f->PageControl1->setCurrentIndex(1); }, false},
+        { "start", [] {}, true },
+        { "Data > Invoices", [f] { f->mniInvoices->trigger(); }, false },
+        { "View", [f] { Click(f->btnLoadInvoice); }, true },
+        { "Data > Default Values", [f] { f->mniSettings->trigger(); }, false },
+        { "Invoice tab", [f] { f->PageControl1->setCurrentIndex(0); }, true },
+        { "Data > Invoice Template", [f] { f->mniInvoiceTemplate->trigger(); }, false },
+        { "History tab", [f] { f->PageControl1->setCurrentIndex(1); }, false },
     };
     for (const auto& s : steps) {
         s.act();
@@ -83,46 +83,45 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndAccelerators)
 {
     TfrmMain* f = Open();
     const std::pair<QAction*, QString> items[] = {
-        {f->mniPrintPreview, u"Print Preview ..."_s},
-        {f->mniPrint, u"Print"_s},
-        {f->mniExit, u"E&xit"_s},
-        {f->mniProductsAndServices, u"&Products and Services"_s},
-        {f->mniExpenses, u"&Expenses"_s},
-        {f->mniCustomers, u"&Customers"_s},
-        {f->mniInvoices, u"Invoices"_s},
-        {f->mniSettings, u"&Default Values"_s},
-        {f->mniInvoiceTemplate, u"Invoice Template"_s},
-        {f->Help1, u"Help"_s},
-        {f->mniAbout, u"A&bout"_s},
+        { f->mniPrintPreview, u"Print Preview ..."_s },
+        { f->mniPrint, u"Print"_s },
+        { f->mniExit, u"E&xit"_s },
+        { f->mniProductsAndServices, u"&Products and Services"_s },
+        { f->mniExpenses, u"&Expenses"_s },
+        { f->mniCustomers, u"&Customers"_s },
+        { f->mniInvoices, u"Invoices"_s },
+        { f->mniSettings, u"&Default Values"_s },
+        { f->mniInvoiceTemplate, u"Invoice Template"_s },
+        { f->Help1, u"Help"_s },
+        { f->mniAbout, u"A&bout"_s },
     };
     for (const auto& [action, text] : items)
         EXPECT_EQ(action->text(), text);
     QStringList menus;
     for (QAction* a : f->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{u"&File"_s, u"&Data"_s, u"&Help"_s}));
+    EXPECT_EQ(menus, (QStringList { u"&File"_s, u"&Data"_s, u"&Help"_s }));
 }
 
 TEST_F(MainWindowTest, TabRunsThroughTheInvoicePageInItsOrder)
 {
-    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 1}});
+    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 1 } });
     TfrmMain* f = Open();
     f->txtIssuedBy->setFocus();
-    QStringList visited{QApplication::focusWidget()->objectName()};
+    QStringList visited { QApplication::focusWidget()->objectName() };
     for (int i = 0; i < 22; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
-    const QStringList expected{
-        u"txtIssuedBy"_s, u"txtIssuedLine1"_s, u"txtIssuedLine2"_s, u"txtIssuedLine3"_s,
-        u"txtIssuedLine4"_s, u"txtReceiver"_s, u"txtReceiverLine1"_s, u"txtReceiverLine2"_s,
-        u"txtReceiverLine3"_s, u"txtReceiverLine4"_s, u"btnLoadCustomer"_s, u"txtInvoiceID"_s,
-        u"txtHeaderNote"_s, u"txtCurrencyCode"_s, u"DBGrid1"_s, u"txtMiscPlus"_s,
-        u"txtDiscount"_s, u"txtFooterNote"_s, u"btnSave"_s, u"btnCancel"_s, u"btnNext"_s,
-        u"btnPrev"_s, u"btnNew"_s};
+    const QStringList expected { u"txtIssuedBy"_s, u"txtIssuedLine1"_s, u"txtIssuedLine2"_s,
+        u"txtIssuedLine3"_s, u"txtIssuedLine4"_s, u"txtReceiver"_s, u"txtReceiverLine1"_s,
+        u"txtReceiverLine2"_s, u"txtReceiverLine3"_s, u"txtReceiverLine4"_s, u"btnLoadCustomer"_s,
+        u"txtInvoiceID"_s, u"txtHeaderNote"_s, u"txtCurrencyCode"_s, u"DBGrid1"_s, u"txtMiscPlus"_s,
+        u"txtDiscount"_s, u"txtFooterNote"_s, u"btnSave"_s, u"btnCancel"_s, u"btnNext"_s, u"btnPrev"_s,
+        u"btnNew"_s };
     EXPECT_EQ(visited, expected);
-    for (QWidget* skipped : std::initializer_list<QWidget*>{f->btnPrint, f->btnPreview, f->btnFirst, f->btnLast,
-                                                            f->btnDeleteInvoiceDetail, f->btnDeleteExpense, f->DBGrid2})
+    for (QWidget* skipped : std::initializer_list<QWidget*> { f->btnPrint, f->btnPreview, f->btnFirst,
+             f->btnLast, f->btnDeleteInvoiceDetail, f->btnDeleteExpense, f->DBGrid2 })
         EXPECT_FALSE(skipped->focusPolicy() & Qt::TabFocus) << skipped->objectName().toStdString();
 }
 
@@ -180,7 +179,7 @@ TEST_F(MainWindowTest, MissingDatabaseIsReportedAndTheWindowOpensWithClosedCurso
 
 TEST_F(MainWindowTest, EnterSavesThePageAndEscapeCancels)
 {
-    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 5}, {u"ReceiverLine1"_s, u"Old"_s}});
+    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 5 }, { u"ReceiverLine1"_s, u"Old"_s } });
     TfrmMain* f = Open();
 
     // Escape in a box: Cancel drops the typing.
@@ -218,7 +217,7 @@ TEST_F(MainWindowTest, EnterSavesThePageAndEscapeCancels)
     f->mniInvoices->trigger();
     f->gridInvoices->setFocus();
     Key(f->gridInvoices, Qt::Key_Escape);
-    EXPECT_EQ(questions_, std::vector<QString>{u"Delete selected Record?"_s});
+    EXPECT_EQ(questions_, std::vector<QString> { u"Delete selected Record?"_s });
     EXPECT_EQ(Count(u"Invoices"_s), 1);
 
     // Alt+D is the page's "&Delete" here, though the "&Data" menu shares the letter.
@@ -230,7 +229,7 @@ TEST_F(MainWindowTest, EnterSavesThePageAndEscapeCancels)
 
 TEST_F(MainWindowTest, ExitClosesTheCursorsAndDropsPendingEdits)
 {
-    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 5}, {u"ReceiverLine1"_s, u"Old"_s}});
+    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 5 }, { u"ReceiverLine1"_s, u"Old"_s } });
     TfrmMain* f = Open();
     f->txtReceiverLine1->selectAll();
     TypeInto(f->txtReceiverLine1, u"Unsaved"_s);
@@ -244,7 +243,7 @@ TEST_F(MainWindowTest, ExitClosesTheCursorsAndDropsPendingEdits)
 
 TEST_F(MainWindowTest, PreviewFromTheMenuRunsEvenWhileEditing)
 {
-    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 5}});
+    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 5 } });
     TfrmMain* f = Open();
     std::vector<bool> runs;
     f->OnInvoiceReport = [&](TfrmMain*, bool preview) { runs.push_back(preview); };
@@ -253,7 +252,7 @@ TEST_F(MainWindowTest, PreviewFromTheMenuRunsEvenWhileEditing)
     Click(f->btnPreview); // disabled: nothing
     f->mniPrintPreview->trigger();
     f->mniPrint->trigger();
-    EXPECT_EQ(runs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(runs, (std::vector<bool> { true, false }));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(SettingsTest, CurrentInvoiceNumberAndDefaultsApplyToTheNextNewInvoiceOnly)
 {
-    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 1}, {u"IssuedLine1"_s, u"Old Name"_s}});
+    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 1 }, { u"IssuedLine1"_s, u"Old Name"_s } });
     TfrmMain* f = Open();
     f->mniSettings->trigger();
     Replace(f->DBEdit15, u"100"_s);
@@ -63,9 +63,9 @@ TEST_F(SettingsTest, CaptionsFollowTypingOnTheInvoicePageAndTheGreenLabels)
 {
     TfrmMain* f = Open();
     f->mniInvoiceTemplate->trigger();
-    Replace(Box(f->InvoiceTemplate, u"DBEdit24"), u"Firma"_s);    // ReceiverLine1Text
+    Replace(Box(f->InvoiceTemplate, u"DBEdit24"), u"Firma"_s); // ReceiverLine1Text
     Replace(Box(f->InvoiceTemplate, u"DBEdit18"), u"Absender"_s); // IssuedLine1Text
-    Replace(Box(f->InvoiceTemplate, u"DBEdit2"), u"RECHNUNG"_s);  // InvoiceText
+    Replace(Box(f->InvoiceTemplate, u"DBEdit2"), u"RECHNUNG"_s); // InvoiceText
     EXPECT_EQ(f->DBText8->text(), u"Firma"_s);
     EXPECT_EQ(f->DBText1->text(), u"Absender"_s);
     EXPECT_EQ(f->DBText25->text(), u"RECHNUNG"_s);
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, HistoryTitlesAreReadOnlyAtStart)
             t << frm()->gridInvoices->Column(i).Title;
         return t;
     };
-    const QStringList atStart{u" ID"_s, u"Date"_s, u"From"_s, u"To"_s, u"Street"_s, u"City"_s};
+    const QStringList atStart { u" ID"_s, u"Date"_s, u"From"_s, u"To"_s, u"Street"_s, u"City"_s };
     EXPECT_EQ(titles(), atStart);
     f->mniInvoiceTemplate->trigger();
     Replace(Box(f->InvoiceTemplate, u"DBEdit25"), u"Road"_s); // ReceiverLine2Text
@@ -98,7 +98,7 @@ TEST_F(SettingsTest, HistoryTitlesAreReadOnlyAtStart)
 
 TEST_F(SettingsTest, SavingAnInvoiceAlsoSavesPendingTemplateEdits)
 {
-    AddRow(u"Invoices"_s, {{u"InvoiceNum"_s, 4}});
+    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 4 } });
     TfrmMain* f = Open();
     f->mniInvoiceTemplate->trigger();
     Replace(Box(f->InvoiceTemplate, u"DBEdit24"), u"Kunde"_s);
