@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "store/field.h"
 
+#include <exception>
+
 using namespace Qt::Literals::StringLiterals;
 
 TRpEvElementDataField::TRpEvElementDataField(TDataSet* cursor, TField* field)
@@ -46,5 +48,7 @@ void TRpEvElementDataField::Compute(TRpFiFo&, TRpEvValue& Value)
         Value = FieldValue(*field);
     } catch (const billora::Exception& e) {
         Value = TRpEvValue::Error(e.Message());
+    } catch (const std::exception& e) {
+        Value = TRpEvValue::Error(QString::fromUtf8(e.what()));
     }
 }

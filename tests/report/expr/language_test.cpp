@@ -6,6 +6,8 @@
 #include "platform/error.h"
 #include "report/expr/rpexprscan.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using exprtest::Eval;
@@ -226,6 +228,25 @@ TEST(ExprScanner, SplitsArgumentsAtTopLevelCommas)
     EXPECT_EQ(pieces, (QStringList{u"1"_s, u"'a,b'"_s, u"(2,3)"_s, u"[x,y],"_s}));
     EXPECT_TRUE(SplitArguments(u"").isEmpty());
     EXPECT_EQ(SplitArguments(u",1").size(), 2);
+}
+
+// Every input the fuzzer ever crashed on is kept in fuzz/expr/crashes and must now compile,
+// accumulate and evaluate to some value.
+TEST(ExprFuzzRegression, ReplaysKeptInputs)
+{
+    const QDir dir(QString::fromUtf8(BILLORA_EXPR_CRASHES_DIR));
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (info.fileName().startsWith(u'.'))
+            continue;
+        QFile f(info.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << info.filePath().toStdString();
+        TRpEvaluator e;
+        e.Compile(QString::fromUtf8(f.readAll()));
+        e.ResetAggregates();
+        e.AccumulateRecord();
+        const TRpEvValue v = e.Evaluate();
+        EXPECT_LE(v.Kind, evError) << info.fileName().toStdString();
+    }
 }
 
 } // namespace
