@@ -410,6 +410,15 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                 }
                 if (allDone || report->Cancelled)
                     break;
+                // A page footer has nowhere to continue: breaking here would start the next
+                // page from inside the end of this one, again and again.  What did not fit
+                // in the footer area is dropped.
+                if (type == rbPageFooter) {
+                    for (TRpControl* c : band->Controls())
+                        if (auto* p = dynamic_cast<TRpPrintable*>(c))
+                            p->SetPrintFinished(true);
+                    break;
+                }
                 // Nothing placed on a fresh page: the rest can never fit; drop it rather than
                 // breaking pages for ever.
                 const long long state = ContinuationState(band);

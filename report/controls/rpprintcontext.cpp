@@ -84,13 +84,29 @@ int ControlTextHeight(const TRpPrintable* control, const TFont& font)
     return screen.TextHeight(font, u"A"_s);
 }
 
+namespace {
+
+// The room a band may grow into.  A page footer sits at the foot of the page, where the
+// space left is always nil, and it cannot continue on another page (its break would begin
+// the next page from inside the end of this one): its controls grow downward inside the
+// footer area instead, as far as the bottom margin.
+int GrowthRoom(const TRpPrintable* control, const TRpCustomBand* band, const TCustomReport* report)
+{
+    if (band->BandType() != rbPageFooter)
+        return report->SpaceLeft();
+    return RoundToEven(band->Size().NativeHeight() + report->SpaceLeft() + report->PageFooterHeight
+                       - control->Size().NativeTop() - control->Size().NativeHeight() - 1);
+}
+
+} // namespace
+
 bool BandCanExpand(const TRpPrintable* control, long double extra)
 {
     const TRpCustomBand* band = control->Band();
     const TCustomReport* report = control->ParentReport();
     if (!band || !report)
         return false;
-    return billora::BandCanExpand(band->Size().NativeHeight(), band->Expanded, extra, report->SpaceLeft());
+    return billora::BandCanExpand(band->Size().NativeHeight(), band->Expanded, extra, GrowthRoom(control, band, report));
 }
 
 long double BandExpand(const TRpPrintable* control, long double extra, bool& touched)
@@ -99,7 +115,7 @@ long double BandExpand(const TRpPrintable* control, long double extra, bool& tou
     const TCustomReport* report = control->ParentReport();
     if (!band || !report)
         return 0;
-    ExpandBandBy(band->Size().NativeHeight(), band->Expanded, extra, touched, report->SpaceLeft());
+    ExpandBandBy(band->Size().NativeHeight(), band->Expanded, extra, touched, GrowthRoom(control, band, report));
     return band->Expanded;
 }
 
