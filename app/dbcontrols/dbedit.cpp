@@ -33,6 +33,11 @@ void TDBEdit::SetDataField(const QString& fieldName)
 void TDBEdit::Load()
 {
     TField* f = link_.Field();
+    // A text field holds so many characters; the box takes no more.
+    auto* stringField = dynamic_cast<TStringField*>(f);
+    const int maxLength = stringField && stringField->Size() > 0 ? stringField->Size() : 32767;
+    if (maxLength != this->maxLength())
+        setMaxLength(maxLength); // which resets the selection, so only when it changes
     const QString text = !f ? QString() : hasFocus() ? f->Text() : f->DisplayText();
     loading_ = true;
     if (text != this->text())
