@@ -162,6 +162,15 @@ void TRpCustomLabel::PrintText(int OffsetX, int OffsetY)
     }
     FormatLines();
     w = Size().NativeWidth();
+    // With AutoSize the width follows the text and a right-aligned (centred) control keeps its
+    // right edge (centre), so its box moves with the width.  Background, frame and text all
+    // use that box: filling the box as it stood before would paint over a neighbour's text.
+    if (autoSize_) {
+        if (Alignment() == taRightJustify)
+            x -= w - w0;
+        else if (Alignment() == taCenter)
+            x -= (w - w0) / 2;
+    }
 
     if (ctx.drawToCanvas && !Transparent())
         billora::FillDeviceRect(ctx, ctx.DeviceRect(x, y, w, h), Color());
@@ -184,12 +193,6 @@ void TRpCustomLabel::PrintText(int OffsetX, int OffsetY)
     long double lineY = y;
 
     long double anchor = x;
-    if (autoSize_) {
-        if (Alignment() == taRightJustify)
-            anchor -= w - w0;
-        else if (Alignment() == taCenter)
-            anchor -= (w - w0) / 2;
-    }
     quint16 align = billora::TextAlign::Left | billora::TextAlign::Top;
     if (alignment == taRightJustify) {
         anchor += w;
