@@ -3,6 +3,8 @@
 
 #include "invoicefixture.h"
 
+#include "platform/textmeasure.h"
+
 #include "invoice_report/frmrptinvoice.h"
 #include "invoice_report/runinvoicereport.h"
 #include "report/controls/rpdbtext.h"
@@ -182,6 +184,37 @@ TEST(InvoiceReport, HeadingsCarryARuleUnderTheColumnTitles)
         EXPECT_NEAR(lines[i].x1, Dev(kLeft + 82), 1);
         EXPECT_NEAR(lines[i].x2, Dev(kLeft + 82 + 1693), 1);
     }
+}
+
+// Every control is opaque white and sized to its text, so a control's background must cover
+// its own text only: no text of the page may be painted over by a later fill (the amounts and
+// the number in the footer sit right beside their captions).
+TEST(InvoiceReport, NoTextIsPaintedOverByALaterControl)
+{
+    InvoiceDatabase db;
+    const qint32 id = db.Add(Standard());
+    const auto pages = RecordInvoiceReport(db.Connection(), id, u"4711.00"_s);
+    const auto page = pages->PageImage(1);
+    const billora::TextMeasure measure;
+    billora::CanvasFont font;
+    std::vector<QRect> drawn;  // where each text drawn so far lies
+    std::vector<QString> names;
+    for (const billora::PictureRecord& r : page->Records()) {
+        if (const auto* f = std::get_if<billora::PictureSetFont>(&r)) {
+            font = f->font;
+        } else if (const auto* t = std::get_if<billora::PictureTextOut>(&r)) {
+            const int width = measure.TextWidth(font, t->text);
+            const int h = t->align & billora::TextAlign::HorizontalMask;
+            const int left = h == billora::TextAlign::Right ? t->x - width : h == billora::TextAlign::Center ? t->x - width / 2 : t->x;
+            drawn.push_back(QRect(left + 1, t->y + 2, width - 2, measure.TextHeight(font, t->text) - 4));
+            names.push_back(t->text);
+        } else if (const auto* fill = std::get_if<billora::PictureFillRect>(&r)) {
+            for (size_t i = 0; i < drawn.size(); ++i)
+                EXPECT_FALSE(fill->rect.intersects(drawn[i]))
+                    << names[i].toStdString() << " painted over by a fill at " << fill->rect.x() << "," << fill->rect.y();
+        }
+    }
+    EXPECT_GT(drawn.size(), 40u);
 }
 
 struct SectionCase {
