@@ -14,7 +14,7 @@ TRpGroup::~TRpGroup() = default;
 
 TRpBand* TRpGroup::FooterBand() const
 {
-    return footerBand_.data();
+    return dynamic_cast<TRpBand*>(footerBand_.data());
 }
 
 void TRpGroup::SetFooterBand(TRpBand* band)
@@ -56,7 +56,7 @@ void TRpGroup::FreeEvaluator()
 void TRpGroup::ForgetBand(TRpCustomBand* gone)
 {
     TRpCustomBand::ForgetBand(gone);
-    if (static_cast<QObject*>(footerBand_.data()) == static_cast<QObject*>(gone))
+    if (footerBand_ == gone)
         footerBand_ = nullptr;
     if (master_ == gone)
         master_ = nullptr;

@@ -47,7 +47,8 @@ public:
 
 private:
     QString expression_;
-    QPointer<TRpBand> footerBand_;
+    // Held as a band of the base class: it is compared while it is being destroyed.
+    QPointer<TRpCustomBand> footerBand_;
     QPointer<QObject> master_;
     bool reprintOnNewPage_ = false;
     std::unique_ptr<TRpEvaluator> evaluator_;

@@ -7,6 +7,8 @@
 #include "report/rpcustomband.h"
 #include "report/rpprintable.h"
 
+#include <QLocale>
+#include <QStringList>
 #include <cmath>
 #include <cstdlib>
 
@@ -104,3 +106,39 @@ void TRpUnitBase::CheckValues(const std::vector<long double>& values, int count,
             throw EConvertError(u"%1.Values: value %2 is not a number"_s.arg(QLatin1StringView(className)).arg(qulonglong(i + 1)));
     }
 }
+
+namespace billora {
+
+std::vector<long double> ParseValuesText(const QString& text)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const QString t = text.trimmed();
+    if (!t.startsWith(u'(') || !t.endsWith(u')'))
+        throw EConvertError(u"Values list must be enclosed in parentheses: %1"_s.arg(text.left(80)));
+    const QStringList items = t.mid(1, t.size() - 2).split(u' ', Qt::SkipEmptyParts);
+    std::vector<long double> values;
+    values.reserve(size_t(items.size()));
+    for (const QString& item : items) {
+        bool ok = false;
+        // Parse through the C locale: stored definitions always use "." as decimal point.
+        const double v = QLocale::c().toDouble(item, &ok);
+        if (!ok || !std::isfinite(v))
+            throw EConvertError(u"'%1' is not a valid value in a Values list"_s.arg(item.left(40)));
+        values.push_back(v);
+    }
+    return values;
+}
+
+QString FormatValuesText(const std::vector<long double>& values)
+{
+    QStringList items;
+    for (long double v : values) {
+        QString s = QLocale::c().toString(double(v), 'g', 18);
+        if (!s.contains(u'.') && !s.contains(u'e'))
+            s += QStringLiteral(".0");
+        items << s;
+    }
+    return u'(' + items.join(u' ') + u')';
+}
+
+} // namespace billora

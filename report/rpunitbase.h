@@ -9,6 +9,8 @@
 
 #include "platform/units.h"
 
+#include <QString>
+
 #include <vector>
 
 class TCustomReport;
@@ -82,6 +84,15 @@ private:
     int zoom_ = 100;
     bool parentUpdating_ = false;
 };
+
+namespace billora {
+// The text form of a stored "Values" list as report definitions write it:
+// "(127.0 2970.0 127.0 2100.0 127.0 127.0 0.0)", numbers with "." as decimal point,
+// separated by blanks.  Parsing raises EConvertError naming the offending item; nothing is
+// returned then.
+std::vector<long double> ParseValuesText(const QString& text);
+QString FormatValuesText(const std::vector<long double>& values);
+} // namespace billora
 
 // Sets the parent-updating flag for a scope, so that bounds pushed to the control are not
 // written back into the measure.

@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A form owning a report and its bands, as a stored report form is built.
-class Form : public ::testing::Test {
+class ModelForm : public ::testing::Test {
 protected:
     template <class T = TRpBand>
     T* Band(const char* name, TRpBandType type = rbTitle)
@@ -48,7 +48,7 @@ protected:
     TReport* report = new TReport(&form);
 };
 
-TEST_F(Form, PrintOrderPutsEveryBandInItsPlace)
+TEST_F(ModelForm, PrintOrderPutsEveryBandInItsPlace)
 {
     // Created out of order on purpose: the order comes from types and links, not creation.
     Band("overlay", rbOverlay);
@@ -92,7 +92,7 @@ TEST_F(Form, PrintOrderPutsEveryBandInItsPlace)
     EXPECT_LT(moved.indexOf(u"subBefore"_s), moved.indexOf(u"groupFooter"_s));
 }
 
-TEST_F(Form, TitlelessReportsStillListEveryBandOnce)
+TEST_F(ModelForm, TitlelessReportsStillListEveryBandOnce)
 {
     Band("footer", rbPageFooter);
     Band("d2", rbDetail);
@@ -102,7 +102,7 @@ TEST_F(Form, TitlelessReportsStillListEveryBandOnce)
     EXPECT_EQ(expected, Order());
 }
 
-TEST_F(Form, NamesComeFromTheTypeAndAreUniqueInTheOwner)
+TEST_F(ModelForm, NamesComeFromTheTypeAndAreUniqueInTheOwner)
 {
     auto* taken = new QObject(&form);
     taken->setObjectName(u"detailband1"_s);  // names compare without case
@@ -121,7 +121,7 @@ TEST_F(Form, NamesComeFromTheTypeAndAreUniqueInTheOwner)
     EXPECT_EQ(1u, report->BandOrder().size());
 }
 
-TEST(ReportWithoutOwner, OwnsTheBandsItCreates)
+TEST(ModelReportWithoutOwner, OwnsTheBandsItCreates)
 {
     TReport report;
     report.Bands().SetHasTitle(true);
@@ -129,7 +129,7 @@ TEST(ReportWithoutOwner, OwnsTheBandsItCreates)
     EXPECT_EQ(u"TitleBand1"_s, report.FindBand(rbTitle)->Name());
 }
 
-TEST_F(Form, HasChildMakesOneChildAndHandsOverTheGrandchild)
+TEST_F(ModelForm, HasChildMakesOneChildAndHandsOverTheGrandchild)
 {
     auto* detail = Band("detail", rbDetail);
     detail->SetHasChild(true);
@@ -152,7 +152,7 @@ TEST_F(Form, HasChildMakesOneChildAndHandsOverTheGrandchild)
     EXPECT_EQ(2, order.size());
 }
 
-TEST_F(Form, DesignedChildBandsGetNames)
+TEST_F(ModelForm, DesignedChildBandsGetNames)
 {
     report->SetDesigning(true);
     auto* detail = Band("detail", rbDetail);
@@ -160,7 +160,7 @@ TEST_F(Form, DesignedChildBandsGetNames)
     EXPECT_EQ(u"ChildBand1"_s, detail->ChildBand()->Name());
 }
 
-TEST_F(Form, SubDetailHeaderAndFooterEntries)
+TEST_F(ModelForm, SubDetailHeaderAndFooterEntries)
 {
     auto* sub = Band<TRpSubDetail>("sub");
     sub->Bands().SetHasHeader(true);
@@ -183,7 +183,7 @@ TEST_F(Form, SubDetailHeaderAndFooterEntries)
 
 // Each row builds a chain and closes it; the closing link must be refused and leave the
 // chain as it was.
-TEST_F(Form, CircularLinksAreRefused)
+TEST_F(ModelForm, CircularLinksAreRefused)
 {
     auto* a = Band("a", rbDetail);
     auto* b = Band("b", rbDetail);
@@ -211,7 +211,7 @@ TEST_F(Form, CircularLinksAreRefused)
     EXPECT_EQ(report, s1->Master());
 }
 
-TEST_F(Form, OnTheDesignSurfaceARefusedLinkShowsItsMessage)
+TEST_F(ModelForm, OnTheDesignSurfaceARefusedLinkShowsItsMessage)
 {
     report->SetDesigning(true);
     auto* a = Band("a", rbDetail);
@@ -226,7 +226,7 @@ TEST_F(Form, OnTheDesignSurfaceARefusedLinkShowsItsMessage)
     EXPECT_EQ(nullptr, b->LinkBand());
 }
 
-TEST_F(Form, DestroyedBandsLeaveNoReferencesBehind)
+TEST_F(ModelForm, DestroyedBandsLeaveNoReferencesBehind)
 {
     auto* detail = Band("detail", rbDetail);
     auto* linked = Band("linked", rbDetail);
@@ -256,7 +256,7 @@ TEST_F(Form, DestroyedBandsLeaveNoReferencesBehind)
     EXPECT_TRUE(static_cast<TRpController*>(report->Controller())->Detail() == nullptr);
 }
 
-TEST_F(Form, ReportControllerBindsTitleDetailAndSummary)
+TEST_F(ModelForm, ReportControllerBindsTitleDetailAndSummary)
 {
     auto* title = Band("title", rbTitle);
     auto* detail = Band("detail", rbDetail);

@@ -11,7 +11,7 @@ namespace {
 constexpr long double kScreen = 96.0L / 254.0L;    // device pixels per native unit
 constexpr long double kPrinter = 1200.0L / 254.0L;
 
-TEST(FrameThickness, PointsToDevicePixels)
+TEST(ModelFrameThickness, PointsToDevicePixels)
 {
     struct {
         int width;
@@ -40,7 +40,7 @@ std::vector<billora::PictureFillRect> Fills(const billora::PagePicture& picture)
     return fills;
 }
 
-TEST(FrameDrawing, EachDrawnSideIsAStripInTheFrameColour)
+TEST(ModelFrameDrawing, EachDrawnSideIsAStripInTheFrameColour)
 {
     TRpFrame frame;
     frame.SetDrawTop(true);
@@ -56,7 +56,7 @@ TEST(FrameDrawing, EachDrawnSideIsAStripInTheFrameColour)
     EXPECT_EQ(QColor(Qt::red), fills[0].color);
 }
 
-TEST(FrameDrawing, AbsentFrameDrawsNothing)
+TEST(ModelFrameDrawing, AbsentFrameDrawsNothing)
 {
     TRpFrame frame;
     frame.SetWidth(5);
@@ -65,7 +65,7 @@ TEST(FrameDrawing, AbsentFrameDrawsNothing)
     EXPECT_TRUE(Fills(canvas.Picture()).empty());
 }
 
-TEST(FrameExport, FullFrameIsOneRectangleAfterTheBackground)
+TEST(ModelFrameExport, FullFrameIsOneRectangleAfterTheBackground)
 {
     TRpFrame frame;
     frame.SetDrawTop(true);
@@ -82,7 +82,7 @@ TEST(FrameExport, FullFrameIsOneRectangleAfterTheBackground)
     EXPECT_EQ(17, shapes[1].penWidth);
 }
 
-TEST(FrameExport, PartialFrameIsOneLinePerSide)
+TEST(ModelFrameExport, PartialFrameIsOneLinePerSide)
 {
     TRpFrame frame;
     frame.SetDrawBottom(true);
@@ -95,7 +95,7 @@ TEST(FrameExport, PartialFrameIsOneLinePerSide)
     EXPECT_EQ(billora::CanvasRect(0, 0, 1, 50), shapes[1].rect);
 }
 
-TEST(FrameExport, TransparentControlWithoutFrameHandsOverNothing)
+TEST(ModelFrameExport, TransparentControlWithoutFrameHandsOverNothing)
 {
     TRpFrame frame;
     EXPECT_TRUE(billora::FrameExportShapes(frame, QRect(0, 0, 5, 5), kScreen, kScreen, std::nullopt).empty());

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(BandStacking, ColumnWidthTruncates)
+TEST(ModelBandStacking, ColumnWidthTruncates)
 {
     struct {
         int body, space, columns, width;
@@ -21,7 +21,7 @@ TEST(BandStacking, ColumnWidthTruncates)
         EXPECT_EQ(c.width, billora::ColumnWidthPixels(c.body, c.space, c.columns)) << c.body << "/" << c.columns;
 }
 
-TEST(BandStacking, BandsStandUnderEachOther)
+TEST(ModelBandStacking, BandsStandUnderEachOther)
 {
     const auto p = billora::StackBands({{true, 40}, {false, 25}, {true, 10}}, 48, 30, 698, 0, 2);
     ASSERT_EQ(3u, p.size());
@@ -35,7 +35,7 @@ TEST(BandStacking, BandsStandUnderEachOther)
 }
 
 // An A4 page with 12.7 mm margins on a 96 dpi screen: 794 pixels wide, margins of 48.
-class A4Report : public ::testing::Test {
+class ModelA4Report : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -55,7 +55,7 @@ protected:
     TReport report;
 };
 
-TEST_F(A4Report, BodyAndColumnWidthsByBandType)
+TEST_F(ModelA4Report, BodyAndColumnWidthsByBandType)
 {
     auto* title = Band(rbTitle);
     auto* detail = Band(rbDetail);
@@ -89,7 +89,7 @@ TEST_F(A4Report, BodyAndColumnWidthsByBandType)
     EXPECT_EQ(96, title->Top());
 }
 
-TEST_F(A4Report, ABandsHeightMovesTheBandsBelowIt)
+TEST_F(ModelA4Report, ABandsHeightMovesTheBandsBelowIt)
 {
     auto* title = Band(rbTitle);
     auto* detail = Band(rbDetail);
@@ -100,7 +100,7 @@ TEST_F(A4Report, ABandsHeightMovesTheBandsBelowIt)
     EXPECT_NEAR(20.0 * 254.0 / 96.0, double(detail->Size().NativeHeight()), 1e-9);
 }
 
-TEST_F(A4Report, ControlsAlignInTheirBand)
+TEST_F(ModelA4Report, ControlsAlignInTheirBand)
 {
     auto* detail = Band(rbDetail);
     auto* p = new TRpPrintable(&report);
@@ -127,7 +127,7 @@ TEST_F(A4Report, ControlsAlignInTheirBand)
     EXPECT_NEAR(((698 - 50) / 2) * 254.0 / 96.0, double(p->Size().NativeLeft()), 1e-9);
 }
 
-TEST_F(A4Report, ZoomResizesFromTheStoredMeasures)
+TEST_F(ModelA4Report, ZoomResizesFromTheStoredMeasures)
 {
     auto* detail = Band(rbDetail);
     auto* p = new TRpPrintable(&report);
@@ -143,7 +143,7 @@ TEST_F(A4Report, ZoomResizesFromTheStoredMeasures)
     EXPECT_EQ(1587, report.Width());  // 2100 native at 96 dpi and 200 %: 1587.4
 }
 
-TEST(TextMeasuring, HeightOfAAndWidthPlusOne)
+TEST(ModelTextMeasuring, HeightOfAAndWidthPlusOne)
 {
     TReport report;
     TFont f = report.Font();

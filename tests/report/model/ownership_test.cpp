@@ -70,7 +70,7 @@ FullReport Build(QObject* form)
     return f;
 }
 
-TEST(Ownership, FormFreesEverything)
+TEST(ModelOwnership, FormFreesEverything)
 {
     auto* form = new QObject;
     FullReport f = Build(form);
@@ -82,7 +82,7 @@ TEST(Ownership, FormFreesEverything)
     EXPECT_TRUE(f.onReport.isNull());
 }
 
-TEST(Ownership, ReportTakesItsBandsAndControlsWithIt)
+TEST(ModelOwnership, ReportTakesItsBandsAndControlsWithIt)
 {
     QObject form;
     FullReport f = Build(&form);
@@ -94,14 +94,14 @@ TEST(Ownership, ReportTakesItsBandsAndControlsWithIt)
     EXPECT_TRUE(form.children().isEmpty());
 }
 
-TEST(Ownership, ReportWithoutForm)
+TEST(ModelOwnership, ReportWithoutForm)
 {
     FullReport f = Build(nullptr);
     delete f.report.data();
     EXPECT_TRUE(f.group.isNull());
 }
 
-TEST(Ownership, BandsDestroyedOneByOneLeaveAConsistentReport)
+TEST(ModelOwnership, BandsDestroyedOneByOneLeaveAConsistentReport)
 {
     QObject form;
     FullReport f = Build(&form);
@@ -121,7 +121,7 @@ TEST(Ownership, BandsDestroyedOneByOneLeaveAConsistentReport)
     EXPECT_FALSE(f.onReport.isNull());
 }
 
-TEST(Ownership, MovingABandToAnotherReport)
+TEST(ModelOwnership, MovingABandToAnotherReport)
 {
     QObject form;
     auto* a = new TReport(&form);

@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class MetricLocale : public ::testing::Test {
+class ModelMetricLocale : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void TearDown() override { QLocale::setDefault(saved_); }
@@ -20,7 +20,7 @@ private:
     QLocale saved_;
 };
 
-TEST(PaperTable, ExtentsAndTextsByOrdinal)
+TEST(ModelPaperTable, ExtentsAndTextsByOrdinal)
 {
     struct {
         int ordinal;
@@ -55,7 +55,7 @@ TEST(PaperTable, ExtentsAndTextsByOrdinal)
     EXPECT_EQ(std::nullopt, billora::PaperSizeFromOrdinal(28));
 }
 
-TEST_F(MetricLocale, LandscapeSwapsThePaperExtent)
+TEST_F(ModelMetricLocale, LandscapeSwapsThePaperExtent)
 {
     TReport report;
     report.Page().SetPaperSize(TRpPaperSize::A4);
@@ -70,7 +70,7 @@ TEST_F(MetricLocale, LandscapeSwapsThePaperExtent)
     EXPECT_NEAR(2159.0, double(report.Page().NativeWidth()), 1e-9);
 }
 
-TEST_F(MetricLocale, DefaultPaperLeavesTheExtentAlone)
+TEST_F(ModelMetricLocale, DefaultPaperLeavesTheExtentAlone)
 {
     TReport report;
     report.Page().SetPaperSize(TRpPaperSize::A5);
@@ -81,7 +81,7 @@ TEST_F(MetricLocale, DefaultPaperLeavesTheExtentAlone)
     EXPECT_EQ(1480.0L, report.Page().NativeWidth());
 }
 
-TEST_F(MetricLocale, ExtentWritesNeedCustomPaper)
+TEST_F(ModelMetricLocale, ExtentWritesNeedCustomPaper)
 {
     TReport report;
     report.SetUnits(TRpUnit::MM);
@@ -98,7 +98,7 @@ TEST_F(MetricLocale, ExtentWritesNeedCustomPaper)
     EXPECT_EQ(1000.0L, report.Page().NativeLength());
 }
 
-TEST_F(MetricLocale, CustomPaperFollowsTheReportsOwnResize)
+TEST_F(ModelMetricLocale, CustomPaperFollowsTheReportsOwnResize)
 {
     TReport report;
     report.Page().SetPaperSize(TRpPaperSize::Custom);
@@ -113,7 +113,7 @@ TEST_F(MetricLocale, CustomPaperFollowsTheReportsOwnResize)
     EXPECT_EQ(2100.0L, report.Page().NativeWidth());
 }
 
-TEST(PageSettings, ColumnsIgnoreValuesBelowOne)
+TEST(ModelPageSettings, ColumnsIgnoreValuesBelowOne)
 {
     TReport report;
     for (int n : {0, -3})
@@ -123,7 +123,7 @@ TEST(PageSettings, ColumnsIgnoreValuesBelowOne)
     EXPECT_EQ(3, report.Page().Columns());
 }
 
-TEST(PageSettings, ZoomOutsideItsRangeIsIgnored)
+TEST(ModelPageSettings, ZoomOutsideItsRangeIsIgnored)
 {
     TReport report;
     for (int z : {0, -1, 301})
@@ -134,7 +134,7 @@ TEST(PageSettings, ZoomOutsideItsRangeIsIgnored)
     EXPECT_EQ(300, report.Page().Zoom());
 }
 
-TEST(ReportDefaults, PublishedPropertiesStartAsStored)
+TEST(ModelReportDefaults, PublishedPropertiesStartAsStored)
 {
     TReport report;
     EXPECT_TRUE(report.Options.Contains(TRpReportOption::FirstPageHeader));
@@ -164,7 +164,7 @@ TEST(ReportDefaults, PublishedPropertiesStartAsStored)
     EXPECT_FALSE(report.StoresPreviewHeight());
 }
 
-TEST(ReportDefaults, FunctionsHoldTheRunTimeNames)
+TEST(ModelReportDefaults, FunctionsHoldTheRunTimeNames)
 {
     TReport report;
     const QStringList names{u"PAGENUMBER"_s, u"COLUMNNUMBER"_s, u"REPORTTITLE"_s};

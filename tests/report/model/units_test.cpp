@@ -32,9 +32,9 @@ void PrintTo(const ConversionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Conversion : public ::testing::TestWithParam<ConversionCase> {};
+class ModelConversion : public ::testing::TestWithParam<ConversionCase> {};
 
-TEST_P(Conversion, FromNativeAndBack)
+TEST_P(ModelConversion, FromNativeAndBack)
 {
     const ConversionCase& c = GetParam();
     const long double v = NativeToUnit(c.unit, c.horizontal, c.native, c.ctx);
@@ -42,7 +42,7 @@ TEST_P(Conversion, FromNativeAndBack)
     EXPECT_NEAR(double(c.native), double(UnitToNative(c.unit, c.horizontal, v, c.ctx)), 1e-9) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, Conversion,
+INSTANTIATE_TEST_SUITE_P(Model, ModelConversion,
     ::testing::Values(ConversionCase{"mm", TRpUnit::MM, true, {}, 127.0L, 12.7L},
         ConversionCase{"inches", TRpUnit::Inches, false, {}, 127.0L, 0.5L},
         ConversionCase{"native", TRpUnit::Native, true, {}, 123.456L, 123.456L},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Units, Conversion,
         return n;
     });
 
-TEST(Units, CharactersWithAZeroPointSizeUseTheDefaultInsteadOfDividingByZero)
+TEST(ModelUnits, CharactersWithAZeroPointSizeUseTheDefaultInsteadOfDividingByZero)
 {
     const UnitContext zero{96, 100, 0};
     const long double v = UnitToNative(TRpUnit::Characters, true, 3.175L, zero);
@@ -72,7 +72,7 @@ TEST(Units, CharactersWithAZeroPointSizeUseTheDefaultInsteadOfDividingByZero)
     EXPECT_NEAR(100.0, double(v), 1e-9);
 }
 
-TEST(Units, RoundToEvenBreaksTiesToTheEvenNeighbour)
+TEST(ModelUnits, RoundToEvenBreaksTiesToTheEvenNeighbour)
 {
     struct {
         long double in;
@@ -83,7 +83,7 @@ TEST(Units, RoundToEvenBreaksTiesToTheEvenNeighbour)
         EXPECT_EQ(c.out, billora::RoundToEven(c.in)) << double(c.in);
 }
 
-TEST(Units, NewMeasuresStartInTheLocalesUnit)
+TEST(ModelUnits, NewMeasuresStartInTheLocalesUnit)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -103,7 +103,7 @@ TEST(Units, NewMeasuresStartInTheLocalesUnit)
     QLocale::setDefault(saved);
 }
 
-TEST(StoredValues, PageValuesReadInInches)
+TEST(ModelStoredValues, PageValuesReadInInches)
 {
     TReport report;
     report.Page().ReadValues({127.0L, 2970.0L, 127.0L, 2100.0L, 127.0L, 127.0L, 0.0L});
@@ -117,7 +117,7 @@ TEST(StoredValues, PageValuesReadInInches)
     EXPECT_EQ(expected, report.Page().WriteValues());
 }
 
-TEST(StoredValues, CharactersFollowTheReportFont)
+TEST(ModelStoredValues, CharactersFollowTheReportFont)
 {
     TReport report;
     report.Page().SetNativeLeftMargin(100);
@@ -129,7 +129,7 @@ TEST(StoredValues, CharactersFollowTheReportFont)
     EXPECT_NEAR(6.35, double(report.Page().LeftMargin()), 1e-9);
 }
 
-TEST(StoredValues, BandAndPrintableSizesKeepTheirOrder)
+TEST(ModelStoredValues, BandAndPrintableSizesKeepTheirOrder)
 {
     TReport report;
     auto* band = new TRpBand(&report);
@@ -149,7 +149,7 @@ TEST(StoredValues, BandAndPrintableSizesKeepTheirOrder)
     EXPECT_EQ(expected, p->Size().WriteValues());
 }
 
-TEST(StoredValues, BadListsAreRefusedAndChangeNothing)
+TEST(ModelStoredValues, BadListsAreRefusedAndChangeNothing)
 {
     TReport report;
     const std::vector<long double> before = report.Page().WriteValues();
@@ -168,7 +168,7 @@ TEST(StoredValues, BadListsAreRefusedAndChangeNothing)
     EXPECT_EQ(before[1], report.Page().NativeLength());
 }
 
-TEST(UnitSwitch, ReportUnitsReachEveryMeasure)
+TEST(ModelUnitSwitch, ReportUnitsReachEveryMeasure)
 {
     TReport report;
     auto* band = new TRpBand(&report);
@@ -191,7 +191,7 @@ TEST(UnitSwitch, ReportUnitsReachEveryMeasure)
     EXPECT_EQ(TRpUnit::Native, onReport->Size().Units());
 }
 
-TEST(UnitSwitch, PrintablePlacementTakesTheUnitOfItsParent)
+TEST(ModelUnitSwitch, PrintablePlacementTakesTheUnitOfItsParent)
 {
     TReport report;
     report.SetUnits(TRpUnit::Inches);
@@ -204,6 +204,37 @@ TEST(UnitSwitch, PrintablePlacementTakesTheUnitOfItsParent)
     p->SetParent(&report);
     EXPECT_EQ(TRpUnit::Inches, p->Size().Units());
     EXPECT_EQ(&report, p->ParentReport());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelStoredValuesText, InvoiceFormPageReadsBack)
+{
+    const auto values = billora::ParseValuesText(QStringLiteral("(127.0 2970.0 127.0 2100.0 127.0 127.0 0.0)"));
+    const std::vector<long double> expected{127.0L, 2970.0L, 127.0L, 2100.0L, 127.0L, 127.0L, 0.0L};
+    EXPECT_EQ(expected, values);
+    EXPECT_EQ(QStringLiteral("(127.0 2970.0 127.0 2100.0 127.0 127.0 0.0)"), billora::FormatValuesText(values));
+    EXPECT_EQ(QStringLiteral("(0.5 -12.25)"), billora::FormatValuesText({0.5L, -12.25L}));
+    EXPECT_TRUE(billora::ParseValuesText(QStringLiteral(" ( ) ")).empty());
+}
+
+TEST(ModelStoredValuesText, MalformedListsNameTheProblem)
+{
+    struct {
+        const char* text;
+        const char* mentions;
+    } cases[] = {{"127.0 2970.0", "parentheses"}, {"(127,0 1)", "'127,0'"}, {"(1 two 3)", "'two'"}, {"(1 inf)", "'inf'"},
+        {"(1 nan)", "'nan'"}};
+    for (const auto& c : cases) {
+        try {
+            billora::ParseValuesText(QString::fromLatin1(c.text));
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.mentions))) << e.what();
+        }
+    }
 }
 
 } // namespace
