@@ -45,7 +45,7 @@ class TRpPDFFilter : public QObject, public TRpExportFilterComponent {
 public:
     explicit TRpPDFFilter(QObject* owner = nullptr);
 
-    bool CompressionOn = true;
+    bool CompressionOn = false;
 };
 
 class TRpRTFFilter : public QObject, public TRpExportFilterComponent {
