@@ -115,7 +115,13 @@ public:
     // A new TRpBand of that type placed on the report, owned by the report's owner (or the
     // report when it has none) and named from the type's name base.
     TRpBand* CreateBand(TRpBandType type);
-    // Rebuilds BandOrder (and the controllers' lists), then lays the bands out.
+    // Rebuilds BandOrder (and the controllers' lists), then lays the bands out.  Print order:
+    // page headers; title bands (when there is one); column headers; the controller's bands
+    // (Header, groups, PrintBefore sub-details with their header and footer, Detail, the
+    // other sub-details, group footers in reverse group order, Footer); page footers; then every
+    // other band in its previous order.  Each band is followed by its chain of child bands
+    // and none is listed twice.  Called whenever a band joins or leaves, a band type,
+    // Master, ParentBand or PrintBefore changes, and after loading.
     void SortBands();
     // Stacks the bands in BandOrder on the design surface and sets their widths.
     void LayoutBands();

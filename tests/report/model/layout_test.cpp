@@ -61,6 +61,7 @@ TEST_F(ModelA4Report, BodyAndColumnWidthsByBandType)
     auto* detail = Band(rbDetail);
     auto* footer = Band(rbPageFooter);
     auto* header = Band(rbColumnHeader);
+    auto* overlay = Band(rbOverlay);
     detail->SetHasChild(true);
     footer->SetHasChild(true);
     report.LayoutBands();
@@ -71,6 +72,7 @@ TEST_F(ModelA4Report, BodyAndColumnWidthsByBandType)
     EXPECT_EQ(349, detail->Width());
     EXPECT_EQ(349, detail->ChildBand()->Width());
     EXPECT_EQ(349, header->Width());
+    EXPECT_EQ(698, overlay->Width());  // listed and laid out like the page bands
     // The width is kept in native units: 349 pixels at 96 dpi.
     EXPECT_NEAR(349.0 * 254.0 / 96.0, double(detail->Size().NativeWidth()), 1e-9);
 
@@ -81,6 +83,7 @@ TEST_F(ModelA4Report, BodyAndColumnWidthsByBandType)
     EXPECT_EQ(128, detail->Top());
     EXPECT_EQ(168, detail->ChildBand()->Top());
     EXPECT_EQ(208, footer->Top());
+    EXPECT_EQ(288, overlay->Top());  // after the footer and its child
 
     // Column space and margins change the layout at once.
     report.Page().SetNativeColumnSpace(100);  // 37.8 -> 38 pixels
