@@ -37,7 +37,7 @@ TFont Arial(double size, quint8 style = 0)
 // definition does not hang on them).  Measures in native units, relative to the band.
 template <class Control>
 Control* Place(QObject* form, TRpCustomBand* band, const QString& name, long double left, long double top,
-               long double width, long double height, TAlignment alignment, const TFont& font)
+    long double width, long double height, TAlignment alignment, const TFont& font)
 {
     auto* control = new Control(form);
     control->SetName(name);
@@ -70,8 +70,8 @@ struct FieldText {
 void PlaceFields(QObject* form, TRpCustomBand* band, std::initializer_list<FieldText> fields)
 {
     for (const FieldText& f : fields) {
-        auto* text = Place<TRpDBText>(form, band, QString::fromUtf16(f.name), f.left, f.top, f.width, f.height,
-                                      f.alignment, f.font);
+        auto* text = Place<TRpDBText>(
+            form, band, QString::fromUtf16(f.name), f.left, f.top, f.width, f.height, f.alignment, f.font);
         text->SetDataSet(f.dataSet);
         text->SetDataField(QString::fromUtf16(f.field));
         text->SetMask(QString::fromUtf16(f.mask));
@@ -79,8 +79,8 @@ void PlaceFields(QObject* form, TRpCustomBand* band, std::initializer_list<Field
 }
 
 TRpLabel* PlaceLabel(QObject* form, TRpCustomBand* band, const QString& name, const QString& caption,
-                     long double left, long double top, long double width, long double height,
-                     TAlignment alignment, const TFont& font)
+    long double left, long double top, long double width, long double height, TAlignment alignment,
+    const TFont& font)
 {
     auto* label = Place<TRpLabel>(form, band, name, left, top, width, height, alignment, font);
     label->SetCaption(caption);
@@ -98,7 +98,8 @@ TRpBand* MakeBand(TReport* report, TRpBandType type, const QString& name, long d
 
 // The line shape shared with the Invoice page: auto-number, InvoiceID, the catalog reference
 // and name, Cost and Tax shown with "#0.00", Quantity as it is, and the calculated Total.
-void DeclareLineFields(TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField)
+void DeclareLineFields(
+    TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField)
 {
     lines->AddField<TAutoIncField>(idField);
     lines->AddField<TIntegerField>(u"InvoiceID"_s);
@@ -126,7 +127,8 @@ void CalcLineTotal(TDataSet* lines)
 
 } // namespace
 
-TfrmRptInvoice::TfrmRptInvoice(QObject* owner) : QObject(owner)
+TfrmRptInvoice::TfrmRptInvoice(QObject* owner)
+    : QObject(owner)
 {
     setObjectName(u"frmRptInvoice"_s);
     CreateCursors();
@@ -169,7 +171,7 @@ void TfrmRptInvoice::CreateCursors()
     DeclareLineFields(tableInvoiceExpenses, u"InvoiceExpenseID"_s, u"ExpenseID"_s, u"ExpenseName"_s);
     tableInvoiceExpenses->OnCalcFields = [this](TDataSet* d) { tableInvoiceExpensesCalcFields(d); };
 
-    for (TADOTable* lines : {tableInvoiceDetails, tableInvoiceExpenses}) {
+    for (TADOTable* lines : { tableInvoiceDetails, tableInvoiceExpenses }) {
         lines->SetMasterSource(MasterDS);
         lines->SetMasterFields(u"InvoiceID"_s);
         lines->SetIndexFieldNames(u"InvoiceID"_s);
@@ -191,7 +193,7 @@ void TfrmRptInvoice::CreateReport()
     page.SetNativeRightMargin(127);
     Report1->SetFont(Arial(10));
     Report1->SetColor(Qt::white);
-    Report1->Options = TRpReportOptions{TRpReportOption::FirstPageHeader, TRpReportOption::LastPageFooter};
+    Report1->Options = TRpReportOptions { TRpReportOption::FirstPageHeader, TRpReportOption::LastPageFooter };
     Report1->SetPrintIfEmpty(true);
     Report1->ReportTitle = u"Invoice"_s;
     Report1->ShowProgress = true;
@@ -248,8 +250,8 @@ void TfrmRptInvoice::CreateBands()
         TADOTable* lines;
         TRpBand* header;
         TRpBand* footer;
-    } sections[] = {{RpSubDetail1, tableInvoiceDetails, ColumnHeaderBand1, GroupFooterBand1},
-                    {RpSubDetail2, tableInvoiceExpenses, GroupHeaderBand1, GroupFooterBand2}};
+    } sections[] = { { RpSubDetail1, tableInvoiceDetails, ColumnHeaderBand1, GroupFooterBand1 },
+        { RpSubDetail2, tableInvoiceExpenses, GroupHeaderBand1, GroupFooterBand2 } };
     for (const auto& s : sections) {
         s.band->SetColor(Qt::white);
         s.band->SetMaster(Report1);
@@ -273,23 +275,25 @@ void TfrmRptInvoice::CreateControls()
 
     // Issuer, receiver, number, date, header note and the large title.
     PlaceFields(this, DetailBand1,
-                {{u"RpDBText20", inv, u"IssuedByText", 32, 32, 225, 45, L, Arial(10, FontStyle::Bold | FontStyle::Underline)},
-                 {u"RpDBText14", inv, u"IssuedLine1", 275, 21, 280, 61, L, Arial(14)},
-                 {u"RpDBText15", inv, u"IssuedLine2", 275, 85, 185, 45, L, regular},
-                 {u"RpDBText16", inv, u"IssuedLine3", 275, 127, 185, 45, L, regular},
-                 {u"RpDBText17", inv, u"IssuedLine4", 275, 169, 185, 45, L, regular},
-                 {u"RpDBText26", inv, u"ReceiverText", 32, 257, 225, 45, L, Arial(10, FontStyle::Bold | FontStyle::Underline)},
-                 {u"RpDBText19", inv, u"ReceiverLine1", 275, 254, 214, 45, L, regular},
-                 {u"RpDBText18", inv, u"ReceiverLine2", 275, 296, 214, 45, L, regular},
-                 {u"RpDBText21", inv, u"ReceiverLine3", 275, 339, 214, 45, L, regular},
-                 {u"RpDBText22", inv, u"ReceiverLine4", 275, 381, 214, 45, L, regular}});
+        { { u"RpDBText20", inv, u"IssuedByText", 32, 32, 225, 45, L,
+              Arial(10, FontStyle::Bold | FontStyle::Underline) },
+            { u"RpDBText14", inv, u"IssuedLine1", 275, 21, 280, 61, L, Arial(14) },
+            { u"RpDBText15", inv, u"IssuedLine2", 275, 85, 185, 45, L, regular },
+            { u"RpDBText16", inv, u"IssuedLine3", 275, 127, 185, 45, L, regular },
+            { u"RpDBText17", inv, u"IssuedLine4", 275, 169, 185, 45, L, regular },
+            { u"RpDBText26", inv, u"ReceiverText", 32, 257, 225, 45, L,
+                Arial(10, FontStyle::Bold | FontStyle::Underline) },
+            { u"RpDBText19", inv, u"ReceiverLine1", 275, 254, 214, 45, L, regular },
+            { u"RpDBText18", inv, u"ReceiverLine2", 275, 296, 214, 45, L, regular },
+            { u"RpDBText21", inv, u"ReceiverLine3", 275, 339, 214, 45, L, regular },
+            { u"RpDBText22", inv, u"ReceiverLine4", 275, 381, 214, 45, L, regular } });
     PlaceLabel(this, DetailBand1, u"RpLabel7"_s, u"Invoice Number"_s, 1270, 42, 267, 45, L, bold);
-    PlaceFields(this, DetailBand1, {{u"RpDBText23", inv, u"InvoiceNum", 1270, 85, 177, 45, L, regular}});
+    PlaceFields(this, DetailBand1, { { u"RpDBText23", inv, u"InvoiceNum", 1270, 85, 177, 45, L, regular } });
     PlaceLabel(this, DetailBand1, u"RpLabel8"_s, u"Invoice Date"_s, 1270, 148, 212, 45, L, bold);
     PlaceFields(this, DetailBand1,
-                {{u"RpDBText24", inv, u"InvoiceDate", 1270, 191, 177, 45, L, regular},
-                 {u"RpDBText25", inv, u"HeaderNote", 1270, 275, 183, 45, L, regular},
-                 {u"RpDBText38", set, u"InvoiceText", 720, 349, 397, 93, C, Arial(22, FontStyle::Italic)}});
+        { { u"RpDBText24", inv, u"InvoiceDate", 1270, 191, 177, 45, L, regular },
+            { u"RpDBText25", inv, u"HeaderNote", 1270, 275, 183, 45, L, regular },
+            { u"RpDBText38", set, u"InvoiceText", 720, 349, 397, 93, C, Arial(22, FontStyle::Italic) } });
 
     // The two section headings differ only in their first column title and its width.
     const struct {
@@ -298,18 +302,20 @@ void TfrmRptInvoice::CreateControls()
         const char16_t* title;
         long double titleWidth;
     } headings[] = {
-        {ColumnHeaderBand1, {u"RpDBText39", u"RpDBText40", u"RpDBText41", u"RpDBText42", u"RpDBText43", u"RpHRule1"},
-         u"ProductsText", 222},
-        {GroupHeaderBand1, {u"RpDBText44", u"RpDBText45", u"RpDBText46", u"RpDBText47", u"RpDBText48", u"RpHRule2"},
-         u"ExpensesText", 235},
+        { ColumnHeaderBand1,
+            { u"RpDBText39", u"RpDBText40", u"RpDBText41", u"RpDBText42", u"RpDBText43", u"RpHRule1" },
+            u"ProductsText", 222 },
+        { GroupHeaderBand1,
+            { u"RpDBText44", u"RpDBText45", u"RpDBText46", u"RpDBText47", u"RpDBText48", u"RpHRule2" },
+            u"ExpensesText", 235 },
     };
     for (const auto& h : headings) {
         PlaceFields(this, h.band,
-                    {{h.names[0], set, h.title, 85, 8, h.titleWidth, 45, L, bold},
-                     {h.names[1], set, u"CostText", 820, 8, 148, 45, L, bold},
-                     {h.names[2], set, u"QuantityText", 1074, 8, 217, 45, L, bold},
-                     {h.names[3], set, u"Tax", 1352, 8, 66, 45, L, bold},
-                     {h.names[4], set, u"Total", 1606, 8, 87, 45, L, bold}});
+            { { h.names[0], set, h.title, 85, 8, h.titleWidth, 45, L, bold },
+                { h.names[1], set, u"CostText", 820, 8, 148, 45, L, bold },
+                { h.names[2], set, u"QuantityText", 1074, 8, 217, 45, L, bold },
+                { h.names[3], set, u"Tax", 1352, 8, 66, 45, L, bold },
+                { h.names[4], set, u"Total", 1606, 8, 87, 45, L, bold } });
         auto* rule = new TRpHRule(this);
         rule->SetName(QString::fromUtf16(h.names[5]));
         rule->SetParent(h.band);
@@ -324,21 +330,21 @@ void TfrmRptInvoice::CreateControls()
 
     // One product line / one expense line.
     PlaceFields(this, RpSubDetail1,
-                {{u"RpDBText12", tableInvoiceDetails, u"ProductName", 85, 11, 212, 45, L, regular},
-                 {u"RpDBText9", tableInvoiceDetails, u"Cost", 823, 11, 74, 45, R, regular},
-                 {u"RpDBText28", inv, u"CurrencyCode", 918, 11, 220, 45, L, regular},
-                 {u"RpDBText10", tableInvoiceDetails, u"Quantity", 1082, 11, 132, 45, R, regular},
-                 {u"RpDBText11", tableInvoiceDetails, u"Tax", 1355, 11, 58, 45, R, regular},
-                 {u"RpDBText13", tableInvoiceDetails, u"Total", 1611, 11, 77, 45, R, regular},
-                 {u"RpDBText27", inv, u"CurrencyCode", 1707, 8, 220, 45, L, regular}});
+        { { u"RpDBText12", tableInvoiceDetails, u"ProductName", 85, 11, 212, 45, L, regular },
+            { u"RpDBText9", tableInvoiceDetails, u"Cost", 823, 11, 74, 45, R, regular },
+            { u"RpDBText28", inv, u"CurrencyCode", 918, 11, 220, 45, L, regular },
+            { u"RpDBText10", tableInvoiceDetails, u"Quantity", 1082, 11, 132, 45, R, regular },
+            { u"RpDBText11", tableInvoiceDetails, u"Tax", 1355, 11, 58, 45, R, regular },
+            { u"RpDBText13", tableInvoiceDetails, u"Total", 1611, 11, 77, 45, R, regular },
+            { u"RpDBText27", inv, u"CurrencyCode", 1707, 8, 220, 45, L, regular } });
     PlaceFields(this, RpSubDetail2,
-                {{u"RpDBText5", tableInvoiceExpenses, u"ExpenseName", 85, 13, 228, 45, L, regular},
-                 {u"RpDBText6", tableInvoiceExpenses, u"Cost", 823, 13, 74, 45, R, regular},
-                 {u"RpDBText37", inv, u"CurrencyCode", 918, 11, 220, 45, L, regular},
-                 {u"RpDBText7", tableInvoiceExpenses, u"Quantity", 1082, 13, 132, 45, R, regular},
-                 {u"RpDBText8", tableInvoiceExpenses, u"Tax", 1355, 13, 58, 45, R, regular},
-                 {u"RpDBText2", tableInvoiceExpenses, u"Total", 1611, 11, 77, 45, R, regular},
-                 {u"RpDBText30", inv, u"CurrencyCode", 1714, 11, 220, 45, L, regular}});
+        { { u"RpDBText5", tableInvoiceExpenses, u"ExpenseName", 85, 13, 228, 45, L, regular },
+            { u"RpDBText6", tableInvoiceExpenses, u"Cost", 823, 13, 74, 45, R, regular },
+            { u"RpDBText37", inv, u"CurrencyCode", 918, 11, 220, 45, L, regular },
+            { u"RpDBText7", tableInvoiceExpenses, u"Quantity", 1082, 13, 132, 45, R, regular },
+            { u"RpDBText8", tableInvoiceExpenses, u"Tax", 1355, 13, 58, 45, R, regular },
+            { u"RpDBText2", tableInvoiceExpenses, u"Total", 1611, 11, 77, 45, R, regular },
+            { u"RpDBText30", inv, u"CurrencyCode", 1714, 11, 220, 45, L, regular } });
 
     // Subtotals: each sum grows by one line's Total whenever a line of its own section prints.
     const struct {
@@ -348,41 +354,46 @@ void TfrmRptInvoice::CreateControls()
         long double captionLeft, captionTop, exprLeft, exprWidth, currencyLeft, currencyTop;
         const char16_t* expression;
     } subtotals[] = {
-        {GroupFooterBand1, RpSubDetail1, {u"RpDBText53", u"RpExpr1", u"RpDBText35"}, 1201, 5, 1225, 468, 1707, 8,
-         u"SUM(tableInvoiceDetails.Total)"},
-        {GroupFooterBand2, RpSubDetail2, {u"RpDBText52", u"RpExpr2", u"RpDBText29"}, 1273, 11, 1177, 516, 1714, 11,
-         u"SUM(tableInvoiceExpenses.Total)"},
+        { GroupFooterBand1, RpSubDetail1, { u"RpDBText53", u"RpExpr1", u"RpDBText35" }, 1201, 5, 1225, 468,
+            1707, 8, u"SUM(tableInvoiceDetails.Total)" },
+        { GroupFooterBand2, RpSubDetail2, { u"RpDBText52", u"RpExpr2", u"RpDBText29" }, 1273, 11, 1177, 516,
+            1714, 11, u"SUM(tableInvoiceExpenses.Total)" },
     };
     for (const auto& s : subtotals) {
-        PlaceFields(this, s.band, {{s.names[0], set, u"SubtotalText", s.captionLeft, s.captionTop, 217, 45, R, bold}});
-        auto* sum = Place<TRpExpr>(this, s.band, QString::fromUtf16(s.names[1]), s.exprLeft, 8, s.exprWidth, 45, R, regular);
+        PlaceFields(this, s.band,
+            { { s.names[0], set, u"SubtotalText", s.captionLeft, s.captionTop, 217, 45, R, bold } });
+        auto* sum = Place<TRpExpr>(
+            this, s.band, QString::fromUtf16(s.names[1]), s.exprLeft, 8, s.exprWidth, 45, R, regular);
         sum->SetExpression(QString::fromUtf16(s.expression));
         sum->SetMask(u"#0.00"_s);
         sum->SetResetAfterPrint(false);
         sum->SetMaster(s.lines);
-        PlaceFields(this, s.band, {{s.names[2], inv, u"CurrencyCode", s.currencyLeft, s.currencyTop, 220, 45, L, regular}});
+        PlaceFields(this, s.band,
+            { { s.names[2], inv, u"CurrencyCode", s.currencyLeft, s.currencyTop, 220, 45, L, regular } });
     }
 
     // Misc., discount and the invoice total, each followed by the currency code.
     PlaceFields(this, SummaryBand1,
-                {{u"RpDBText49", set, u"MiscPlusText", 1267, 5, 222, 45, R, bold},
-                 {u"RpDBText31", inv, u"MiscPlus", 1558, 5, 146, 45, R, regular, u"#0.00"},
-                 {u"RpDBText32", inv, u"CurrencyCode", 1714, 5, 220, 45, L, regular},
-                 {u"RpDBText50", set, u"DiscountText", 1270, 48, 220, 45, R, bold},
-                 {u"RpDBText33", inv, u"Discount", 1566, 48, 138, 45, R, regular, u"#0.00"},
-                 {u"RpDBText34", inv, u"CurrencyCode", 1714, 48, 220, 45, L, regular},
-                 {u"RpDBText54", set, u"InvoiceTotalText", 1209, 130, 283, 45, R, bold}});
+        { { u"RpDBText49", set, u"MiscPlusText", 1267, 5, 222, 45, R, bold },
+            { u"RpDBText31", inv, u"MiscPlus", 1558, 5, 146, 45, R, regular, u"#0.00" },
+            { u"RpDBText32", inv, u"CurrencyCode", 1714, 5, 220, 45, L, regular },
+            { u"RpDBText50", set, u"DiscountText", 1270, 48, 220, 45, R, bold },
+            { u"RpDBText33", inv, u"Discount", 1566, 48, 138, 45, R, regular, u"#0.00" },
+            { u"RpDBText34", inv, u"CurrencyCode", 1714, 48, 220, 45, L, regular },
+            { u"RpDBText54", set, u"InvoiceTotalText", 1209, 130, 283, 45, R, bold } });
     lblTotal = PlaceLabel(this, SummaryBand1, u"lblTotal"_s, QString(), 1572, 130, 130, 45, R, bold);
-    PlaceFields(this, SummaryBand1, {{u"RpDBText36", inv, u"CurrencyCode", 1717, 127, 220, 45, L, regular}});
+    PlaceFields(
+        this, SummaryBand1, { { u"RpDBText36", inv, u"CurrencyCode", 1717, 127, 220, 45, L, regular } });
 
     // Page footer: the note grows downward for a note of several lines.
     PlaceFields(this, PageFooterBand1,
-                {{u"RpDBText1", inv, u"FooterNote", 42, 24, 172, 45, L, Arial(10, FontStyle::Italic)}});
+        { { u"RpDBText1", inv, u"FooterNote", 42, 24, 172, 45, L, Arial(10, FontStyle::Italic) } });
     dynamic_cast<TRpDBText*>(Component(u"RpDBText1"_s))->SetAutoStretch(true);
     PlaceLabel(this, PageFooterBand1, u"RpLabel9"_s, u"INVOICE"_s, 45, 103, 108, 45, L, small);
-    PlaceFields(this, PageFooterBand1, {{u"RpDBText3", inv, u"InvoiceNum", 140, 101, 148, 45, R, small}});
+    PlaceFields(this, PageFooterBand1, { { u"RpDBText3", inv, u"InvoiceNum", 140, 101, 148, 45, R, small } });
     PlaceLabel(this, PageFooterBand1, u"RpLabel10"_s, u"/"_s, 294, 101, 13, 45, L, regular);
-    PlaceFields(this, PageFooterBand1, {{u"RpDBText4", inv, u"InvoiceDate", 312, 101, 151, 45, L, small}});
+    PlaceFields(
+        this, PageFooterBand1, { { u"RpDBText4", inv, u"InvoiceDate", 312, 101, 151, 45, L, small } });
     auto* page = Place<TRpSysData>(this, PageFooterBand1, u"RpSysData2"_s, 1651, 101, 175, 45, L, small);
     page->SetData(rpsPageNumber);
     page->SetText(u"Page "_s);
@@ -439,7 +450,8 @@ void TfrmRptInvoice::Open(TADOConnection& connection, qint32 invoiceId, const QS
 
 void TfrmRptInvoice::Close()
 {
-    for (TDataSet* cursor : std::initializer_list<TDataSet*>{tableInvoiceExpenses, tableInvoiceDetails, tableSettings, qryInvoice})
+    for (TDataSet* cursor : std::initializer_list<TDataSet*> {
+             tableInvoiceExpenses, tableInvoiceDetails, tableSettings, qryInvoice })
         if (cursor)
             cursor->Close();
 }

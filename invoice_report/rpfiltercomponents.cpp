@@ -63,26 +63,31 @@ public:
 } // namespace
 
 TRpHTMLFilter::TRpHTMLFilter(QObject* owner)
-    : QObject(owner), TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingHTMLFilter>)
+    : QObject(owner)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingHTMLFilter>)
 {
 }
 
 TRpTextFilter::TRpTextFilter(QObject* owner)
-    : QObject(owner), TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingTextFilter>)
+    : QObject(owner)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingTextFilter>)
 {
 }
 
 TRpPDFFilter::TRpPDFFilter(QObject* owner)
-    : QObject(owner), TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingPDFFilter>)
+    : QObject(owner)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingPDFFilter>)
 {
 }
 
 TRpRTFFilter::TRpRTFFilter(QObject* owner)
-    : QObject(owner), TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingRTFFilter>)
+    : QObject(owner)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingRTFFilter>)
 {
 }
 
 TRpExcelFilter::TRpExcelFilter(QObject* owner)
-    : QObject(owner), TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingExcelFilter>)
+    : QObject(owner)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingExcelFilter>)
 {
 }

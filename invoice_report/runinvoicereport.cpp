@@ -24,14 +24,15 @@ void RunInvoiceReport(TADOConnection& connection, qint32 invoiceId, const QStrin
         form->Report1->PreviewReport();
 }
 
-std::unique_ptr<TRpPrinter> RecordInvoiceReport(TADOConnection& connection, qint32 invoiceId, const QString& totalText)
+std::unique_ptr<TRpPrinter> RecordInvoiceReport(
+    TADOConnection& connection, qint32 invoiceId, const QString& totalText)
 {
     const auto form = std::make_unique<TfrmRptInvoice>();
     form->Open(connection, invoiceId, totalText);
     TReport* report = form->Report1;
     // The recorder the preview entry makes, minus the window: same settings, recorded pages.
-    report->SetPrinter(std::make_unique<TRpPrinter>(report->PrinterSettings.UseStandardprinter,
-                                                    report->PrinterSettings.MemoryLimit));
+    report->SetPrinter(std::make_unique<TRpPrinter>(
+        report->PrinterSettings.UseStandardprinter, report->PrinterSettings.MemoryLimit));
     report->Printer()->SetDestination(TRpPrinter::ToPages);
     report->Printer()->SetTitle(report->ReportTitle);
     report->CreateReport(false);
@@ -41,7 +42,7 @@ std::unique_ptr<TRpPrinter> RecordInvoiceReport(TADOConnection& connection, qint
 QString InvoiceTotalText(TADOConnection& connection, qint32 invoiceId, const QLocale& locale)
 {
     qint64 total = 0;
-    for (const auto section : {InvoiceDb::Section::Products, InvoiceDb::Section::Expenses}) {
+    for (const auto section : { InvoiceDb::Section::Products, InvoiceDb::Section::Expenses }) {
         TADOQuery query;
         query.SetConnection(&connection);
         InvoiceDb::SetupTotalsQuery(query, section);
@@ -61,8 +62,8 @@ std::optional<qint32> FindInvoiceByNumber(TADOConnection& connection, qint64 num
 {
     TADOQuery query;
     query.SetConnection(&connection);
-    query.SetSQL(QStringList{u"select InvoiceID from Invoices"_s, u"where InvoiceNum = :InvoiceNum"_s,
-                             u"order by InvoiceID"_s});
+    query.SetSQL(QStringList {
+        u"select InvoiceID from Invoices"_s, u"where InvoiceNum = :InvoiceNum"_s, u"order by InvoiceID"_s });
     query.Parameters().ParamByName(u"InvoiceNum"_s).SetValue(number);
     query.Open();
     if (query.IsEmpty())

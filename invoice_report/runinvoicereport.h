@@ -31,8 +31,8 @@ void RunInvoiceReport(TADOConnection& connection, qint32 invoiceId, const QStrin
 
 // The same run recorded into pages without any window, exactly as the preview records them.
 // The recorder (Finished, its pages ready for PageImage / SaveToFile) belongs to the caller.
-std::unique_ptr<TRpPrinter> RecordInvoiceReport(TADOConnection& connection, qint32 invoiceId,
-                                                const QString& totalText);
+std::unique_ptr<TRpPrinter> RecordInvoiceReport(
+    TADOConnection& connection, qint32 invoiceId, const QString& totalText);
 
 // The invoice total as the Invoice page shows it: the products total plus the expenses total
 // of the two totals queries for `invoiceId`, rounded half away from zero to two decimals, with

@@ -39,7 +39,7 @@ void PrintTo(const TotalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class InvoiceTotal : public ::testing::TestWithParam<TotalCase> {};
+class InvoiceTotal : public ::testing::TestWithParam<TotalCase> { };
 
 TEST_P(InvoiceTotal, IsTheSumOfBothSectionsInFixedNotation)
 {
@@ -48,35 +48,26 @@ TEST_P(InvoiceTotal, IsTheSumOfBothSectionsInFixedNotation)
     invoice.products = GetParam().products;
     invoice.expenses = GetParam().expenses;
     const qint32 id = db.Add(invoice);
-    Invoice other = Numbered(2);  // another invoice's lines never count
+    Invoice other = Numbered(2); // another invoice's lines never count
     other.products = Items(u"Other"_s, 3);
     db.Add(other);
     EXPECT_EQ(ir::InvoiceTotalText(db.Connection(), id, GetParam().locale), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InvoiceReport, InvoiceTotal,
-    ::testing::Values(
-        TotalCase{"NoLines", {}, {}, QLocale::c(), u"0.00"_s},
+INSTANTIATE_TEST_SUITE_P(InvoiceReport, InvoiceTotal,
+    ::testing::Values(TotalCase { "NoLines", {}, {}, QLocale::c(), u"0.00"_s },
         // 95.00 x 2 + 10 % = 209.00, plus 30.00 of expenses.
-        TotalCase{"BothSections",
-                  {{u"A"_s, u"950000"_s, u"20000"_s, u"100000"_s}},
-                  {{u"B"_s, u"100000"_s, u"30000"_s, u"0"_s}},
-                  QLocale::c(),
-                  u"239.00"_s},
+        TotalCase { "BothSections", { { u"A"_s, u"950000"_s, u"20000"_s, u"100000"_s } },
+            { { u"B"_s, u"100000"_s, u"30000"_s, u"0"_s } }, QLocale::c(), u"239.00"_s },
         // 2.345 exactly: half away from zero, not the binary double's 2.34.
-        TotalCase{"RoundsHalfAwayFromZero", {{u"A"_s, u"23450"_s, u"10000"_s, u"0"_s}}, {}, QLocale::c(), u"2.35"_s},
+        TotalCase { "RoundsHalfAwayFromZero", { { u"A"_s, u"23450"_s, u"10000"_s, u"0"_s } }, {},
+            QLocale::c(), u"2.35"_s },
         // A line without a tax percentage counts nothing, as on the Invoice page.
-        TotalCase{"LineWithoutTaxIsSkipped",
-                  {{u"A"_s, u"10000"_s, u"10000"_s, u"NULL"_s}, {u"B"_s, u"20000"_s, u"10000"_s, u"0"_s}},
-                  {},
-                  QLocale::c(),
-                  u"2.00"_s},
-        TotalCase{"NegativeAndLocaleSeparator",
-                  {{u"Refund"_s, u"-12345000"_s, u"10000"_s, u"0"_s}},
-                  {},
-                  QLocale(QLocale::German, QLocale::Germany),
-                  u"-1234,50"_s}),
+        TotalCase { "LineWithoutTaxIsSkipped",
+            { { u"A"_s, u"10000"_s, u"10000"_s, u"NULL"_s }, { u"B"_s, u"20000"_s, u"10000"_s, u"0"_s } }, {},
+            QLocale::c(), u"2.00"_s },
+        TotalCase { "NegativeAndLocaleSeparator", { { u"Refund"_s, u"-12345000"_s, u"10000"_s, u"0"_s } }, {},
+            QLocale(QLocale::German, QLocale::Germany), u"-1234,50"_s }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InvoiceReport, FindsTheFirstInvoiceWithANumber)
@@ -103,8 +94,10 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
     const QStringList before = names();
     {
         TfrmRptInvoice form;
-        EXPECT_EQ(names(), before + QStringList({u"HTML document HTM"_s, u"Text file TXT"_s, u"PDF document PDF"_s,
-                                                 u"RTF File RTF"_s, u"Excel spreadsheet XLS"_s}));
+        EXPECT_EQ(names(),
+            before
+                + QStringList({ u"HTML document HTM"_s, u"Text file TXT"_s, u"PDF document PDF"_s,
+                    u"RTF File RTF"_s, u"Excel spreadsheet XLS"_s }));
 
         InvoiceDatabase db;
         const qint32 id = db.Add(Numbered(1));
@@ -115,7 +108,7 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
             const QString file = dir.filePath(u"out%1"_s.arg(index));
             try {
                 ExportThroughLibrary(ExportFilterLibrary(), int(before.size()) + index, file,
-                                     [&](TRpExportFilter* filter) { form.Report1->ExportToFilter(filter); });
+                    [&](TRpExportFilter* filter) { form.Report1->ExportToFilter(filter); });
                 ADD_FAILURE() << "export " << index << " reported success";
             } catch (const ERpError& e) {
                 EXPECT_TRUE(e.Message().contains(u"not available"_s)) << e.Message().toStdString();
@@ -151,7 +144,8 @@ private:
                 return;
             }
             seen = Words(*printer);
-            QCoreApplication::postEvent(printer->ReportWindow(), new TRpMessageEvent(RpMessage::PreviewClosed, 0));
+            QCoreApplication::postEvent(
+                printer->ReportWindow(), new TRpMessageEvent(RpMessage::PreviewClosed, 0));
         });
     }
 };

@@ -51,7 +51,7 @@ inline std::vector<Line> Items(const QString& prefix, int n)
 {
     std::vector<Line> lines;
     for (int i = 1; i <= n; ++i)
-        lines.push_back({u"%1 %2"_s.arg(prefix).arg(i), u"10000"_s, u"10000"_s, u"0"_s});
+        lines.push_back({ u"%1 %2"_s.arg(prefix).arg(i), u"10000"_s, u"10000"_s, u"0"_s });
     return lines;
 }
 
@@ -70,13 +70,12 @@ public:
     {
         Exec(u"INSERT INTO Invoices (InvoiceNum, IssuedByText, IssuedLine1, ReceiverText, ReceiverLine1, "
              "HeaderNote, FooterNote, CurrencyCode, MiscPlus, Discount) VALUES (%1, 'Issued By', 'ACME Ltd', "
-             "'Bill To', 'Customer Co', 'Header note', %2, 'EUR', %3, %4)"_s
-                 .arg(invoice.number)
+             "'Bill To', 'Customer Co', 'Header note', %2, 'EUR', %3, %4)"_s.arg(invoice.number)
                  .arg(Quote(invoice.footerNote), invoice.miscPlus, invoice.discount));
         const qint32 id = qint32(lastId_);
         for (const auto& [table, name, lines] :
-             {std::tuple{u"InvoiceDetails"_s, u"ProductName"_s, &invoice.products},
-              std::tuple{u"InvoiceExpenses"_s, u"ExpenseName"_s, &invoice.expenses}}) {
+            { std::tuple { u"InvoiceDetails"_s, u"ProductName"_s, &invoice.products },
+                std::tuple { u"InvoiceExpenses"_s, u"ExpenseName"_s, &invoice.expenses } }) {
             for (const Line& l : *lines)
                 Exec(u"INSERT INTO %1 (InvoiceID, %2, Cost, Quantity, Tax) VALUES (%3, %4, %5, %6, %7)"_s.arg(
                     table, name, QString::number(id), Quote(l.name), l.cost, l.quantity, l.tax));
@@ -135,7 +134,7 @@ inline std::vector<PageText> Texts(TRpPrinter& printer)
     for (int n = 1; n <= printer.PageCount(); ++n) {
         const std::unique_ptr<billora::PagePicture> page = printer.PageImage(n);
         for (const billora::PictureText& t : page->TextRecords())
-            out.push_back({n, t.x, t.y, t.align, t.text, t.font});
+            out.push_back({ n, t.x, t.y, t.align, t.text, t.font });
     }
     return out;
 }

@@ -25,10 +25,12 @@ constexpr int kDetailTop = 127 + 66;
 constexpr int kSectionsTop = kDetailTop + 487;
 constexpr int kFooterTop = 2970 - 127 - 339;
 
-const QStringList kDetailWords = {u"Issued By"_s, u"ACME Ltd"_s, u"Bill To"_s, u"Customer Co"_s,
-                                  u"Invoice Number"_s, u"7"_s, u"Invoice Date"_s, u"Header note"_s, u"INVOICE"_s};
-const QStringList kProductsHeading = {u"Products and Services"_s, u"Cost"_s, u"Quantity"_s, u"Tax %"_s, u"Total"_s};
-const QStringList kExpensesHeading = {u"Reimbursable Expenses"_s, u"Cost"_s, u"Quantity"_s, u"Tax %"_s, u"Total"_s};
+const QStringList kDetailWords = { u"Issued By"_s, u"ACME Ltd"_s, u"Bill To"_s, u"Customer Co"_s,
+    u"Invoice Number"_s, u"7"_s, u"Invoice Date"_s, u"Header note"_s, u"INVOICE"_s };
+const QStringList kProductsHeading
+    = { u"Products and Services"_s, u"Cost"_s, u"Quantity"_s, u"Tax %"_s, u"Total"_s };
+const QStringList kExpensesHeading
+    = { u"Reimbursable Expenses"_s, u"Cost"_s, u"Quantity"_s, u"Tax %"_s, u"Total"_s };
 
 QStringList OnPage(int page, const QStringList& words)
 {
@@ -39,14 +41,15 @@ QStringList OnPage(int page, const QStringList& words)
 }
 
 QStringList LineWords(const QString& name, const QString& cost, const QString& quantity, const QString& tax,
-                      const QString& total)
+    const QString& total)
 {
-    return {name, cost, u"EUR"_s, quantity, tax, total, u"EUR"_s};
+    return { name, cost, u"EUR"_s, quantity, tax, total, u"EUR"_s };
 }
 
 QStringList Summary(const QString& misc, const QString& discount, const QString& total)
 {
-    return {u"Misc.:"_s, misc, u"EUR"_s, u"Discount:"_s, discount, u"EUR"_s, u"Invoice Total:"_s, total, u"EUR"_s};
+    return { u"Misc.:"_s, misc, u"EUR"_s, u"Discount:"_s, discount, u"EUR"_s, u"Invoice Total:"_s, total,
+        u"EUR"_s };
 }
 
 QStringList Footer(const QString& note, const QString& number, int page)
@@ -74,13 +77,14 @@ Invoice Standard()
 {
     Invoice invoice;
     invoice.number = 7;
-    invoice.miscPlus = u"50000"_s;  // 5.00
-    invoice.discount = u"20000"_s;  // 2.00
-    invoice.products = {{u"Consulting"_s, u"950000"_s, u"20000"_s, u"100000"_s},  // 95.00 x 2 + 10 % = 209.00
-                        {u"Paper"_s, u"12500"_s, u"30000"_s, u"0"_s},              // 1.25 x 3 = 3.75
-                        {u"Ink"_s, u"23450"_s, u"10000"_s, u"0"_s}};               // 2.345 -> shows 2.35
-    invoice.expenses = {{u"Travel"_s, u"100000"_s, u"10000"_s, u"0"_s},
-                        {u"Hotel"_s, u"100000"_s, u"20000"_s, u"0"_s}};
+    invoice.miscPlus = u"50000"_s; // 5.00
+    invoice.discount = u"20000"_s; // 2.00
+    invoice.products
+        = { { u"Consulting"_s, u"950000"_s, u"20000"_s, u"100000"_s }, // 95.00 x 2 + 10 % = 209.00
+              { u"Paper"_s, u"12500"_s, u"30000"_s, u"0"_s }, // 1.25 x 3 = 3.75
+              { u"Ink"_s, u"23450"_s, u"10000"_s, u"0"_s } }; // 2.345 -> shows 2.35
+    invoice.expenses = { { u"Travel"_s, u"100000"_s, u"10000"_s, u"0"_s },
+        { u"Hotel"_s, u"100000"_s, u"20000"_s, u"0"_s } };
     return invoice;
 }
 
@@ -96,16 +100,17 @@ TEST(InvoiceReport, PrintsEverySectionInOrderWithSubtotalsAndTheHandedInTotal)
     ASSERT_EQ(pages->Status(), TRpPrinter::Finished);
     ASSERT_EQ(pages->PageCount(), 1);
     EXPECT_EQ(Words(*pages),
-              OnPage(1, kDetailWords + kProductsHeading
-                            + LineWords(u"Consulting"_s, u"95.00"_s, u"2"_s, u"10.00"_s, u"209.00"_s)
-                            + LineWords(u"Paper"_s, u"1.25"_s, u"3"_s, u"0.00"_s, u"3.75"_s)
-                            + LineWords(u"Ink"_s, u"2.35"_s, u"1"_s, u"0.00"_s, u"2.35"_s)
-                            + QStringList{u"Subtotal:"_s, u"215.10"_s, u"EUR"_s} + kExpensesHeading
-                            + LineWords(u"Travel"_s, u"10.00"_s, u"1"_s, u"0.00"_s, u"10.00"_s)
-                            + LineWords(u"Hotel"_s, u"10.00"_s, u"2"_s, u"0.00"_s, u"20.00"_s)
-                            + QStringList{u"Subtotal:"_s, u"30.00"_s, u"EUR"_s}
-                            + Summary(u"5.00"_s, u"2.00"_s, u"4711.00"_s)
-                            + Footer(u"Payment within 30 days."_s, u"7"_s, 1)));
+        OnPage(1,
+            kDetailWords + kProductsHeading
+                + LineWords(u"Consulting"_s, u"95.00"_s, u"2"_s, u"10.00"_s, u"209.00"_s)
+                + LineWords(u"Paper"_s, u"1.25"_s, u"3"_s, u"0.00"_s, u"3.75"_s)
+                + LineWords(u"Ink"_s, u"2.35"_s, u"1"_s, u"0.00"_s, u"2.35"_s)
+                + QStringList { u"Subtotal:"_s, u"215.10"_s, u"EUR"_s } + kExpensesHeading
+                + LineWords(u"Travel"_s, u"10.00"_s, u"1"_s, u"0.00"_s, u"10.00"_s)
+                + LineWords(u"Hotel"_s, u"10.00"_s, u"2"_s, u"0.00"_s, u"20.00"_s)
+                + QStringList { u"Subtotal:"_s, u"30.00"_s, u"EUR"_s }
+                + Summary(u"5.00"_s, u"2.00"_s, u"4711.00"_s)
+                + Footer(u"Payment within 30 days."_s, u"7"_s, 1)));
 }
 
 TEST(InvoiceReport, BandsAndControlsLandAtTheirMeasures)
@@ -117,30 +122,31 @@ TEST(InvoiceReport, BandsAndControlsLandAtTheirMeasures)
 
     // Bands follow each other at whole native units: a 6.35 mm band moves the position by 64.
     const int products = kSectionsTop, line1 = products + 61, productsFooter = line1 + 3 * 64,
-              expenses = productsFooter + 87, expenseLine1 = expenses + 64, summary = expenseLine1 + 2 * 64 + 106;
+              expenses = productsFooter + 87, expenseLine1 = expenses + 64,
+              summary = expenseLine1 + 2 * 64 + 106;
     using billora::TextAlign;
     const struct {
         QString text;
         int nth;
-        long double x, y;  // native: the left edge, or the right edge of a right-aligned control
+        long double x, y; // native: the left edge, or the right edge of a right-aligned control
         quint16 align;
     } cases[] = {
-        {u"Issued By"_s, 0, kLeft + 32, kDetailTop + 32, TextAlign::Left},
-        {u"Invoice Number"_s, 0, kLeft + 1270, kDetailTop + 42, TextAlign::Left},
-        {u"Products and Services"_s, 0, kLeft + 85, products + 8, TextAlign::Left},
-        {u"Consulting"_s, 0, kLeft + 85, line1 + 11, TextAlign::Left},
-        {u"95.00"_s, 0, kLeft + 823 + 74, line1 + 11, TextAlign::Right},
-        {u"209.00"_s, 0, kLeft + 1611 + 77, line1 + 11, TextAlign::Right},
-        {u"Ink"_s, 0, kLeft + 85, line1 + 2 * 64 + 11, TextAlign::Left},
-        {u"215.10"_s, 0, kLeft + 1225 + 468, productsFooter + 8, TextAlign::Right},
-        {u"Reimbursable Expenses"_s, 0, kLeft + 85, expenses + 8, TextAlign::Left},
-        {u"Travel"_s, 0, kLeft + 85, expenseLine1 + 13, TextAlign::Left},
-        {u"30.00"_s, 0, kLeft + 1177 + 516, expenseLine1 + 2 * 64 + 8, TextAlign::Right},
-        {u"Misc.:"_s, 0, kLeft + 1267 + 222, summary + 5, TextAlign::Right},
-        {u"4711.00"_s, 0, kLeft + 1572 + 130, summary + 130, TextAlign::Right},
-        {u"Payment within 30 days."_s, 0, kLeft + 42, kFooterTop + 24, TextAlign::Left},
-        {u"INVOICE"_s, 1, kLeft + 45, kFooterTop + 103, TextAlign::Left},
-        {u"Page 1"_s, 0, kLeft + 1651, kFooterTop + 101, TextAlign::Left},
+        { u"Issued By"_s, 0, kLeft + 32, kDetailTop + 32, TextAlign::Left },
+        { u"Invoice Number"_s, 0, kLeft + 1270, kDetailTop + 42, TextAlign::Left },
+        { u"Products and Services"_s, 0, kLeft + 85, products + 8, TextAlign::Left },
+        { u"Consulting"_s, 0, kLeft + 85, line1 + 11, TextAlign::Left },
+        { u"95.00"_s, 0, kLeft + 823 + 74, line1 + 11, TextAlign::Right },
+        { u"209.00"_s, 0, kLeft + 1611 + 77, line1 + 11, TextAlign::Right },
+        { u"Ink"_s, 0, kLeft + 85, line1 + 2 * 64 + 11, TextAlign::Left },
+        { u"215.10"_s, 0, kLeft + 1225 + 468, productsFooter + 8, TextAlign::Right },
+        { u"Reimbursable Expenses"_s, 0, kLeft + 85, expenses + 8, TextAlign::Left },
+        { u"Travel"_s, 0, kLeft + 85, expenseLine1 + 13, TextAlign::Left },
+        { u"30.00"_s, 0, kLeft + 1177 + 516, expenseLine1 + 2 * 64 + 8, TextAlign::Right },
+        { u"Misc.:"_s, 0, kLeft + 1267 + 222, summary + 5, TextAlign::Right },
+        { u"4711.00"_s, 0, kLeft + 1572 + 130, summary + 130, TextAlign::Right },
+        { u"Payment within 30 days."_s, 0, kLeft + 42, kFooterTop + 24, TextAlign::Left },
+        { u"INVOICE"_s, 1, kLeft + 45, kFooterTop + 103, TextAlign::Left },
+        { u"Page 1"_s, 0, kLeft + 1651, kFooterTop + 101, TextAlign::Left },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -157,7 +163,8 @@ TEST(InvoiceReport, BandsAndControlsLandAtTheirMeasures)
     EXPECT_EQ(title->align & TextAlign::HorizontalMask, TextAlign::Center);
     EXPECT_EQ(title->font.size, 22);
     EXPECT_EQ(title->font.style, billora::FontStyle::Italic);
-    EXPECT_EQ(Find(texts, u"Issued By"_s)->font.style, billora::FontStyle::Bold | billora::FontStyle::Underline);
+    EXPECT_EQ(
+        Find(texts, u"Issued By"_s)->font.style, billora::FontStyle::Bold | billora::FontStyle::Underline);
     EXPECT_EQ(Find(texts, u"ACME Ltd"_s)->font.size, 14);
     EXPECT_EQ(Find(texts, u"Page 1"_s)->font.size, 8);
     for (const PageText& t : texts)
@@ -197,7 +204,7 @@ TEST(InvoiceReport, NoTextIsPaintedOverByALaterControl)
     const auto page = pages->PageImage(1);
     const billora::TextMeasure measure;
     billora::CanvasFont font;
-    std::vector<QRect> drawn;  // where each text drawn so far lies
+    std::vector<QRect> drawn; // where each text drawn so far lies
     std::vector<QString> names;
     for (const billora::PictureRecord& r : page->Records()) {
         if (const auto* f = std::get_if<billora::PictureSetFont>(&r)) {
@@ -205,13 +212,16 @@ TEST(InvoiceReport, NoTextIsPaintedOverByALaterControl)
         } else if (const auto* t = std::get_if<billora::PictureTextOut>(&r)) {
             const int width = measure.TextWidth(font, t->text);
             const int h = t->align & billora::TextAlign::HorizontalMask;
-            const int left = h == billora::TextAlign::Right ? t->x - width : h == billora::TextAlign::Center ? t->x - width / 2 : t->x;
+            const int left = h == billora::TextAlign::Right ? t->x - width
+                : h == billora::TextAlign::Center           ? t->x - width / 2
+                                                            : t->x;
             drawn.push_back(QRect(left + 1, t->y + 2, width - 2, measure.TextHeight(font, t->text) - 4));
             names.push_back(t->text);
         } else if (const auto* fill = std::get_if<billora::PictureFillRect>(&r)) {
             for (size_t i = 0; i < drawn.size(); ++i)
                 EXPECT_FALSE(fill->rect.intersects(drawn[i]))
-                    << names[i].toStdString() << " painted over by a fill at " << fill->rect.x() << "," << fill->rect.y();
+                    << names[i].toStdString() << " painted over by a fill at " << fill->rect.x() << ","
+                    << fill->rect.y();
         }
     }
     EXPECT_GT(drawn.size(), 40u);
@@ -229,7 +239,7 @@ void PrintTo(const SectionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class InvoiceSections : public ::testing::TestWithParam<SectionCase> {};
+class InvoiceSections : public ::testing::TestWithParam<SectionCase> { };
 
 // A section without lines prints nothing at all: no heading, no lines, no subtotal.
 TEST_P(InvoiceSections, EmptySectionsPrintNothing)
@@ -244,22 +254,22 @@ TEST_P(InvoiceSections, EmptySectionsPrintNothing)
     EXPECT_EQ(Words(*pages), OnPage(1, GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InvoiceReport, InvoiceSections,
-    ::testing::Values(
-        SectionCase{"NoExpenses", 1, 0,
-                    kDetailWords + kProductsHeading
-                        + LineWords(u"Product 1"_s, u"1.00"_s, u"1"_s, u"0.00"_s, u"1.00"_s)
-                        + QStringList{u"Subtotal:"_s, u"1.00"_s, u"EUR"_s} + Summary(u"0.00"_s, u"0.00"_s, u"9.99"_s)
-                        + Footer(u"Payment within 30 days."_s, u"7"_s, 1)},
-        SectionCase{"NoProducts", 0, 1,
-                    kDetailWords + kExpensesHeading
-                        + LineWords(u"Expense 1"_s, u"1.00"_s, u"1"_s, u"0.00"_s, u"1.00"_s)
-                        + QStringList{u"Subtotal:"_s, u"1.00"_s, u"EUR"_s} + Summary(u"0.00"_s, u"0.00"_s, u"9.99"_s)
-                        + Footer(u"Payment within 30 days."_s, u"7"_s, 1)},
-        SectionCase{"NoLinesAtAll", 0, 0,
-                    kDetailWords + Summary(u"0.00"_s, u"0.00"_s, u"9.99"_s)
-                        + Footer(u"Payment within 30 days."_s, u"7"_s, 1)}),
+INSTANTIATE_TEST_SUITE_P(InvoiceReport, InvoiceSections,
+    ::testing::Values(SectionCase { "NoExpenses", 1, 0,
+                          kDetailWords + kProductsHeading
+                              + LineWords(u"Product 1"_s, u"1.00"_s, u"1"_s, u"0.00"_s, u"1.00"_s)
+                              + QStringList { u"Subtotal:"_s, u"1.00"_s, u"EUR"_s }
+                              + Summary(u"0.00"_s, u"0.00"_s, u"9.99"_s)
+                              + Footer(u"Payment within 30 days."_s, u"7"_s, 1) },
+        SectionCase { "NoProducts", 0, 1,
+            kDetailWords + kExpensesHeading
+                + LineWords(u"Expense 1"_s, u"1.00"_s, u"1"_s, u"0.00"_s, u"1.00"_s)
+                + QStringList { u"Subtotal:"_s, u"1.00"_s, u"EUR"_s }
+                + Summary(u"0.00"_s, u"0.00"_s, u"9.99"_s)
+                + Footer(u"Payment within 30 days."_s, u"7"_s, 1) },
+        SectionCase { "NoLinesAtAll", 0, 0,
+            kDetailWords + Summary(u"0.00"_s, u"0.00"_s, u"9.99"_s)
+                + Footer(u"Payment within 30 days."_s, u"7"_s, 1) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An invoice not yet saved (InvoiceID 0) matches no row: the detail band prints only its
@@ -271,16 +281,17 @@ TEST(InvoiceReport, UnsavedInvoicePrintsAnEmptyDetailBand)
     db.Add(Standard());
     const auto pages = RecordInvoiceReport(db.Connection(), 0, u"12.34"_s);
     EXPECT_EQ(Words(*pages),
-              OnPage(1, QStringList{u"Invoice Number"_s, u"Invoice Date"_s, u"INVOICE"_s}
-                            + QStringList{u"Misc.:"_s, u"0.00"_s, u"Discount:"_s, u"0.00"_s, u"Invoice Total:"_s,
-                                          u"12.34"_s}
-                            + Footer(QString(), QString(), 1)));
+        OnPage(1,
+            QStringList { u"Invoice Number"_s, u"Invoice Date"_s, u"INVOICE"_s }
+                + QStringList { u"Misc.:"_s, u"0.00"_s, u"Discount:"_s, u"0.00"_s, u"Invoice Total:"_s,
+                    u"12.34"_s }
+                + Footer(QString(), QString(), 1)));
 }
 
 struct NoteCase {
     const char* name;
     int lines;
-    int printed;  // the lines that fit in the footer area (33.9 mm, the note starting at 2.4 mm)
+    int printed; // the lines that fit in the footer area (33.9 mm, the note starting at 2.4 mm)
 };
 
 void PrintTo(const NoteCase& c, std::ostream* os)
@@ -288,7 +299,7 @@ void PrintTo(const NoteCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FooterNote : public ::testing::TestWithParam<NoteCase> {};
+class FooterNote : public ::testing::TestWithParam<NoteCase> { };
 
 // The note grows downward line by line inside the footer; the footer band stays at the foot of
 // the page, the rest of the footer does not move, and no page is ever added for it: a note
@@ -325,9 +336,9 @@ TEST_P(FooterNote, GrowsDownwardInAFixedFooter)
 }
 
 INSTANTIATE_TEST_SUITE_P(InvoiceReport, FooterNote,
-                         ::testing::Values(NoteCase{"OneLine", 1, 1}, NoteCase{"FiveLines", 5, 5},
-                                           NoteCase{"LongerThanTheFooter", 12, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(NoteCase { "OneLine", 1, 1 }, NoteCase { "FiveLines", 5, 5 },
+        NoteCase { "LongerThanTheFooter", 12, 7 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // 120 products and 40 expenses fill several pages: every page ends with the footer and its
 // page number, nothing runs into the footer area, and the summary closes the last page.
@@ -348,7 +359,8 @@ TEST(InvoiceReport, LongInvoiceBreaksPagesWithTheFooterOnEach)
         if (t.text.startsWith(u"Product "_s) || t.text.startsWith(u"Expense "_s))
             lineNames << t.text;
         // Lines are 4.5 mm high; none may reach into the footer of its page.
-        if (t.text.startsWith(u"Product "_s) || t.text.startsWith(u"Expense "_s) || t.text == u"Subtotal:"_s) {
+        if (t.text.startsWith(u"Product "_s) || t.text.startsWith(u"Expense "_s)
+            || t.text == u"Subtotal:"_s) {
             EXPECT_LE(t.y + Dev(45), Dev(kFooterTop)) << t.text.toStdString() << " on page " << t.page;
         }
     }
@@ -391,7 +403,8 @@ TEST(InvoiceReport, BandsPrintInTheirOrder)
         order << band->Name();
         EXPECT_NEAR(double(band->Size().NativeWidth()), 1847, 0.5) << band->Name().toStdString();
     }
-    EXPECT_EQ(order, (QStringList{u"TitleBand1"_s, u"DetailBand1"_s, u"ColumnHeaderBand1"_s, u"RpSubDetail1"_s,
-                                  u"GroupFooterBand1"_s, u"GroupHeaderBand1"_s, u"RpSubDetail2"_s,
-                                  u"GroupFooterBand2"_s, u"SummaryBand1"_s, u"PageFooterBand1"_s}));
+    EXPECT_EQ(order,
+        (QStringList { u"TitleBand1"_s, u"DetailBand1"_s, u"ColumnHeaderBand1"_s, u"RpSubDetail1"_s,
+            u"GroupFooterBand1"_s, u"GroupHeaderBand1"_s, u"RpSubDetail2"_s, u"GroupFooterBand2"_s,
+            u"SummaryBand1"_s, u"PageFooterBand1"_s }));
 }

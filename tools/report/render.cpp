@@ -21,7 +21,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const char* const kUsage = "usage: billora-report render --db FILE --invoice NUMBER (--brp OUT.brp | --png OUTDIR [--dpi N])\n";
+const char* const kUsage
+    = "usage: billora-report render --db FILE --invoice NUMBER (--brp OUT.brp | --png OUTDIR [--dpi N])\n";
 
 // Pages larger than this would need gigabytes of memory: refuse them rather than try.
 constexpr qint64 kMaxPixels = 200'000'000;
@@ -37,7 +38,9 @@ void WritePngPages(TRpPrinter& printer, const QString& outDir, double dpi, QText
         const qint64 w = qMax<qint64>(1, qRound64(page->Width() * sx));
         const qint64 h = qMax<qint64>(1, qRound64(page->Height() * sy));
         if (w * h > kMaxPixels)
-            throw EInOutError(u"Page %1 would be %2 x %3 pixels at %4 dpi, too large to render"_s.arg(n).arg(w).arg(h).arg(dpi));
+            throw EInOutError(
+                u"Page %1 would be %2 x %3 pixels at %4 dpi, too large to render"_s.arg(n).arg(w).arg(h).arg(
+                    dpi));
         QImage image(int(w), int(h), QImage::Format_RGB32);
         if (image.isNull())
             throw EInOutError(u"Not enough memory for page %1 at %2 dpi"_s.arg(n).arg(dpi));
@@ -69,8 +72,11 @@ int RunRender(const QStringList& args)
     bool dpiGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        QString* target = a == u"--db" ? &db : a == u"--invoice" ? &invoice : a == u"--brp" ? &brp
-                        : a == u"--png" ? &png : nullptr;
+        QString* target = a == u"--db" ? &db
+            : a == u"--invoice"        ? &invoice
+            : a == u"--brp"            ? &brp
+            : a == u"--png"            ? &png
+                                       : nullptr;
         if (a == u"--dpi") {
             bool ok = false;
             dpi = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : 0;
@@ -107,13 +113,14 @@ int RunRender(const QStringList& args)
         if (file.contains(u';'))
             throw EInOutError(u"The database file name '%1' may not contain ';'"_s.arg(db));
         connection.SetConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source="_s + file
-                                       + u";Mode=Share Deny None;Persist Security Info=False;"_s);
+            + u";Mode=Share Deny None;Persist Security Info=False;"_s);
         connection.Open();
         const std::optional<qint32> id = billora::InvoiceReport::FindInvoiceByNumber(connection, number);
         if (!id)
             throw EDatabaseError(u"There is no invoice with the number %1 in '%2'"_s.arg(number).arg(db));
         const QString total = billora::InvoiceReport::InvoiceTotalText(connection, *id);
-        const std::unique_ptr<TRpPrinter> pages = billora::InvoiceReport::RecordInvoiceReport(connection, *id, total);
+        const std::unique_ptr<TRpPrinter> pages
+            = billora::InvoiceReport::RecordInvoiceReport(connection, *id, total);
         if (!brp.isEmpty()) {
             pages->SaveToFile(brp);
             out << brp << '\n';
@@ -128,8 +135,8 @@ int RunRender(const QStringList& args)
     }
 }
 
-const bool registered = billora::tools::RegisterReportCommand(
-    {"render", "render --db FILE --invoice NUMBER (--brp OUT.brp | --png OUTDIR [--dpi N])  the printed invoice",
-     RunRender});
+const bool registered = billora::tools::RegisterReportCommand({ "render",
+    "render --db FILE --invoice NUMBER (--brp OUT.brp | --png OUTDIR [--dpi N])  the printed invoice",
+    RunRender });
 
 } // namespace
