@@ -32,7 +32,7 @@ extern "C" void BilloraJpegErrorExit(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-extern "C" void BilloraJpegSilence(j_common_ptr, int) {}
+extern "C" void BilloraJpegSilence(j_common_ptr, int) { }
 
 // Warnings (a corrupt-data warning for a truncated stream, for instance) count as failures:
 // a picture that libjpeg had to patch up is not the picture that was stored.
@@ -50,8 +50,7 @@ struct DecodeState {
 };
 
 // Phase 1 reads the header; phase 2 fills state.pixels.  Returns false with err.message set.
-bool RunDecode(const QByteArray& bytes, ErrorManager& err, DecodeState& state,
-               std::vector<uchar>& buffer)
+bool RunDecode(const QByteArray& bytes, ErrorManager& err, DecodeState& state, std::vector<uchar>& buffer)
 {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
@@ -65,13 +64,13 @@ bool RunDecode(const QByteArray& bytes, ErrorManager& err, DecodeState& state,
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
+        static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         cinfo.out_color_space = JCS_CMYK;
-    if (qint64(cinfo.image_width) * qint64(cinfo.image_height) > MaxJpegPixels
-        || cinfo.image_width == 0 || cinfo.image_height == 0) {
+    if (qint64(cinfo.image_width) * qint64(cinfo.image_height) > MaxJpegPixels || cinfo.image_width == 0
+        || cinfo.image_height == 0) {
         state.tooLarge = true;
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -85,8 +84,8 @@ bool RunDecode(const QByteArray& bytes, ErrorManager& err, DecodeState& state,
     buffer.resize(size_t(state.width) * size_t(state.height) * size_t(components));
     state.pixels = buffer.data();
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = state.pixels + size_t(cinfo.output_scanline) * size_t(state.width)
-                                          * size_t(components);
+        JSAMPROW row
+            = state.pixels + size_t(cinfo.output_scanline) * size_t(state.width) * size_t(components);
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -107,8 +106,7 @@ bool RunDecode(const QByteArray& bytes, ErrorManager& err, DecodeState& state,
     return true;
 }
 
-bool RunEncode(const QImage& rgb, int quality, ErrorManager& err, unsigned char** out,
-               unsigned long* outSize)
+bool RunEncode(const QImage& rgb, int quality, ErrorManager& err, unsigned char** out, unsigned long* outSize)
 {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
@@ -142,8 +140,7 @@ bool RunEncode(const QImage& rgb, int quality, ErrorManager& err, unsigned char*
 
 bool LooksLikeJpeg(const QByteArray& bytes)
 {
-    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8
-        && uchar(bytes[2]) == 0xFF;
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
 }
 
 QImage DecodeJpeg(const QByteArray& bytes, const QString& what)
@@ -157,7 +154,7 @@ QImage DecodeJpeg(const QByteArray& bytes, const QString& what)
         if (state.tooLarge)
             throw EInOutError(what + QStringLiteral(": JPEG picture dimensions are out of range"));
         throw EInOutError(what + QStringLiteral(": damaged JPEG picture (")
-                          + QString::fromLocal8Bit(err.message) + QStringLiteral(")"));
+            + QString::fromLocal8Bit(err.message) + QStringLiteral(")"));
     }
     QImage image(state.width, state.height, QImage::Format_RGB32);
     if (image.isNull())
@@ -186,7 +183,7 @@ QByteArray EncodeJpeg(const QImage& image, int quality, const QString& what)
     std::free(out);
     if (!ok)
         throw EInOutError(what + QStringLiteral(": cannot write JPEG picture (")
-                          + QString::fromLocal8Bit(err.message) + QStringLiteral(")"));
+            + QString::fromLocal8Bit(err.message) + QStringLiteral(")"));
     return result;
 }
 

@@ -29,8 +29,8 @@
 #include "report/pages/rpprinter.h"
 #include "report/report.h"
 #include "report/reportgeneration_fit.h"
-#include "report/rpcontroller.h"
 #include "report/rpchildband.h"
+#include "report/rpcontroller.h"
 #include "report/rpcustomband.h"
 #include "report/rpframe.h"
 #include "report/rpgroup.h"
@@ -93,7 +93,9 @@ namespace {
 // The report's window for the recorder's messages: +2 print now, +4 preview closed.
 class TRpReportWindow : public QObject {
 public:
-    explicit TRpReportWindow(TCustomReport* report) : QObject(report), report_(report)
+    explicit TRpReportWindow(TCustomReport* report)
+        : QObject(report)
+        , report_(report)
     {
         setObjectName(u"BilloraReportWindow"_s);
     }
@@ -133,8 +135,8 @@ bool IsLandscape(const TCustomReport* report)
 // A recorder for one run, taking over the progress target of the one it replaces.
 std::unique_ptr<TRpPrinter> MakeFreshRecorder(TCustomReport* report, TRpPrinter* previous)
 {
-    auto printer = std::make_unique<TRpPrinter>(report->PrinterSettings.UseStandardprinter,
-                                                report->PrinterSettings.MemoryLimit);
+    auto printer = std::make_unique<TRpPrinter>(
+        report->PrinterSettings.UseStandardprinter, report->PrinterSettings.MemoryLimit);
     if (previous)
         printer->SetProgressTarget(previous->ProgressTarget());
     printer->OnPreviewClosed = [report] {
@@ -274,7 +276,7 @@ void ExportBandBackground(TCustomReport* report, const QRect& rect, const QColor
 {
     TPen pen;
     pen.style = billora::PenStyle::Clear;
-    const TBrush brush{color, billora::BrushStyle::Solid};
+    const TBrush brush { color, billora::BrushStyle::Solid };
     const std::unique_ptr<TRpShape> shape = billora::MakeExportShape(rpsRectangle, rect, pen, brush);
     report->ExportFilter->AcceptGraphic(rect.left(), rect.top(), shape.get());
 }
@@ -309,7 +311,8 @@ void MakeRoom(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     const bool tallBelowTop = type != rbPageFooter && need > body && report->PageNumber > 0
         && report->CurrentY > report->ColumnTop && need > report->SpaceLeft();
     if (tallBelowTop
-        || billora::BandNeedsNewColumn(report->PageNumber, type == rbPageFooter, need, report->SpaceLeft(), body)) {
+        || billora::BandNeedsNewColumn(
+            report->PageNumber, type == rbPageFooter, need, report->SpaceLeft(), body)) {
         billora::gBreakInProgress = type == rbDetail;
         report->NextColumn();
     } else if (type == rbDetail) {
@@ -328,7 +331,7 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
             report->PageFooterHeight = 0;
         const long double p = IsLandscape(report) ? printer->PaperWidth() : printer->PaperLength();
         report->CurrentY = billora::AlignToBottomY(band->Size().NativeHeight(), page.NativeBottomMargin(),
-                                                   report->PageFooterHeight, p, report->CurrentY);
+            report->PageFooterHeight, p, report->CurrentY);
     }
 
     bool print = band->Enabled();
@@ -343,7 +346,8 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
         if (!band->Enabled() && band->Controller())
             band->Controller()->NotifyExpressions(0);
     } else {
-        const bool headerLike = type == rbTitle || type == rbPageHeader || type == rbPageFooter || type == rbOverlay;
+        const bool headerLike
+            = type == rbTitle || type == rbPageHeader || type == rbPageFooter || type == rbOverlay;
         if (band->ForceNewPage() && !billora::gBreakInProgress && !headerLike && report->PageNumber > 0) {
             if (report->TitlePrinted) {
                 report->TitlePrinted = false;
@@ -377,7 +381,8 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
         if (!band->TransparentBand()) {
             if (band->PreCaluculateBandHeight())
                 backHeight = StretchedHeight(report, band);
-            const QRect rect = ctx.DeviceRect(report->CurrentX, report->CurrentY, band->Size().NativeWidth(), backHeight);
+            const QRect rect
+                = ctx.DeviceRect(report->CurrentX, report->CurrentY, band->Size().NativeWidth(), backHeight);
             band->DeviceRect = rect;
             if (ctx.Exporting())
                 ExportBandBackground(report, rect, band->Color());
@@ -386,8 +391,9 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
         band->Expanded = 0;
         if (band->Height() != 0) {
             if (ctx.drawToCanvas && !band->TransparentBand())
-                ctx.canvas->FillRect(ctx.DeviceRect(report->CurrentX, report->CurrentY, band->Size().NativeWidth(), backHeight),
-                                     band->Color());
+                ctx.canvas->FillRect(ctx.DeviceRect(report->CurrentX, report->CurrentY,
+                                         band->Size().NativeWidth(), backHeight),
+                    band->Color());
             bool firstPass = true;
             long long stuckState = -1;
             for (;;) {
@@ -402,10 +408,10 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                 }
                 ctx = ContextOf(report);
                 if (ctx.drawToCanvas || ctx.Exporting()) {
-                    const QRect frameRect = billora::CanvasRect(
-                        ctx.DeviceX(report->CurrentX), ctx.DeviceY(report->CurrentY),
-                        ctx.DeviceX(report->CurrentX + band->Size().NativeWidth()),
-                        ctx.DeviceY(report->CurrentY + height + band->Expanded + 1));
+                    const QRect frameRect
+                        = billora::CanvasRect(ctx.DeviceX(report->CurrentX), ctx.DeviceY(report->CurrentY),
+                            ctx.DeviceX(report->CurrentX + band->Size().NativeWidth()),
+                            ctx.DeviceY(report->CurrentY + height + band->Expanded + 1));
                     billora::PrintFrame(ctx, band->Frame(), frameRect, std::nullopt);
                 }
                 if (allDone || report->Cancelled)
@@ -466,7 +472,8 @@ int TCustomReport::SpaceLeft() const
         return 0;
     if (Exporting && ExportFilter && ExportFilter->IsContinuous())
         return Printer()->PaperLength();
-    const bool landscape = Page().Orientation() == poLandscape && Printer()->Settings().PaperSize != TRpPaperSize::Custom;
+    const bool landscape
+        = Page().Orientation() == poLandscape && Printer()->Settings().PaperSize != TRpPaperSize::Custom;
     const long double v = landscape ? Printer()->PaperWidth() : Printer()->PaperLength();
     return billora::SpaceLeftOnPage(v, Page().NativeBottomMargin(), PageFooterHeight, CurrentY);
 }
@@ -486,7 +493,7 @@ void TCustomReport::NextColumn()
             width = RoundToEven(detail->Size().NativeWidth());
         else
             width = billora::ColumnWidthFromPage(Page().NativeWidth(), Page().NativeLeftMargin(),
-                                                 Page().NativeRightMargin(), Page().Columns(), Page().NativeColumnSpace());
+                Page().NativeRightMargin(), Page().Columns(), Page().NativeColumnSpace());
         CurrentX += width + RoundToEven(Page().NativeColumnSpace());
         CurrentY = ColumnTop;
         ++ColumnNumber;
@@ -537,9 +544,10 @@ void TCustomReport::EndCurrentPage()
             PrintBand(FindBand(rbPageFooter));
         if (DrawToCanvas || Exporting) {
             const billora::PrintContext ctx = ContextOf(this);
-            const QRect body = billora::CanvasRect(ctx.DeviceX(Page().NativeLeftMargin()), ctx.DeviceY(Page().NativeTopMargin()),
-                                                   ctx.DeviceX(Page().NativeWidth() - Page().NativeRightMargin()),
-                                                   ctx.DeviceY(Page().NativeLength() - Page().NativeBottomMargin()));
+            const QRect body = billora::CanvasRect(ctx.DeviceX(Page().NativeLeftMargin()),
+                ctx.DeviceY(Page().NativeTopMargin()),
+                ctx.DeviceX(Page().NativeWidth() - Page().NativeRightMargin()),
+                ctx.DeviceY(Page().NativeLength() - Page().NativeBottomMargin()));
             billora::PrintFrame(ctx, Frame(), body, std::nullopt);
         }
         if (OnEndPage)
@@ -599,7 +607,7 @@ void TCustomReport::CreateReport(bool ContinueComposite)
             report->SetVisible(wasVisible);
             report->Running = false;
         }
-    } runEnd{this, wasVisible};
+    } runEnd { this, wasVisible };
 
     bool printReport = true;
     if (BeforePrint)
@@ -775,7 +783,7 @@ void TCustomReport::PrintReport()
             report->SetPrinter(std::move(kept));
             progress.reset();
         }
-    } restore{this, kept, progress};
+    } restore { this, kept, progress };
     CreateReport(false);
 }
 
@@ -835,6 +843,6 @@ void TCustomReport::ExportToFilter(TRpExportFilter* Filter)
             report->DrawToCanvas = true;
             report->SetPrinter(std::move(kept));
         }
-    } restore{this, kept, progress};
+    } restore { this, kept, progress };
     CreateReport(false);
 }

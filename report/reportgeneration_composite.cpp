@@ -5,7 +5,10 @@
 #include "report/pages/rpprinter.h"
 #include "report/report.h"
 
-TRpCompositeReport::TRpCompositeReport(QObject* owner) : QObject(owner) {}
+TRpCompositeReport::TRpCompositeReport(QObject* owner)
+    : QObject(owner)
+{
+}
 
 TRpCompositeReport::~TRpCompositeReport() = default;
 
@@ -16,7 +19,8 @@ void TRpCompositeReport::Print()
         OnAddReports(this);
     if (reports_.isEmpty())
         return;
-    auto printer = std::make_unique<TRpPrinter>(PrinterSettings.UseStandardprinter, PrinterSettings.MemoryLimit);
+    auto printer
+        = std::make_unique<TRpPrinter>(PrinterSettings.UseStandardprinter, PrinterSettings.MemoryLimit);
     printer->SetDestination(TRpPrinter::ToPrinter);
     RunInto(printer);
 }

@@ -25,7 +25,7 @@ public:
     ~TRpCompositeReport() override;
 
     QString ReportTitle;
-    TRpReportOptions Options{TRpReportOption::FirstPageHeader, TRpReportOption::LastPageFooter};
+    TRpReportOptions Options { TRpReportOption::FirstPageHeader, TRpReportOption::LastPageFooter };
     TRpCompositePrinterSettings PrinterSettings;
 
     // Fills Reports(); raised twice per print (once to learn the first report's paper).

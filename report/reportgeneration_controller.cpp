@@ -256,7 +256,7 @@ void TRpCustomController::PrintEmpty()
     RunAfterControllers();
 }
 
-void TRpCustomController::PublishOwnValue() {}
+void TRpCustomController::PublishOwnValue() { }
 
 // A controller without a cursor of its own: it only has the no-data path.
 void TRpCustomController::RunRecords()

@@ -4,8 +4,8 @@
 
 namespace billora {
 
-int SpaceLeftOnPage(long double pageExtent, long double bottomMargin, long double pageFooterHeight,
-                    int currentY)
+int SpaceLeftOnPage(
+    long double pageExtent, long double bottomMargin, long double pageFooterHeight, int currentY)
 {
     return RoundToEven(pageExtent - bottomMargin - pageFooterHeight - currentY);
 }
@@ -15,8 +15,8 @@ bool BandCanExpand(long double height, long double expanded, long double extra, 
     return RoundToEven(height + expanded + extra) <= spaceLeft;
 }
 
-bool ExpandBandBy(long double height, long double& expanded, long double extra, bool& touched,
-                  int spaceLeft, bool* reused)
+bool ExpandBandBy(
+    long double height, long double& expanded, long double extra, bool& touched, int spaceLeft, bool* reused)
 {
     if (!BandCanExpand(height, expanded, extra, spaceLeft))
         return false;
@@ -30,7 +30,7 @@ bool ExpandBandBy(long double height, long double& expanded, long double extra, 
 }
 
 int AlignToBottomY(long double bandHeight, long double bottomMargin, long double pageFooterHeight,
-                   long double pageExtent, int currentY)
+    long double pageExtent, int currentY)
 {
     const int extent = RoundToEven(pageExtent);
     if (RoundToEven(bandHeight + bottomMargin + pageFooterHeight) <= extent - currentY)
@@ -38,16 +38,15 @@ int AlignToBottomY(long double bandHeight, long double bottomMargin, long double
     return currentY;
 }
 
-bool BandNeedsNewColumn(int pageNumber, bool isPageFooter, int need, int spaceLeft,
-                        long double bodyLength)
+bool BandNeedsNewColumn(int pageNumber, bool isPageFooter, int need, int spaceLeft, long double bodyLength)
 {
     if (pageNumber == 0)
         return true;
     return !isPageFooter && need > spaceLeft && need <= bodyLength;
 }
 
-int ColumnWidthFromPage(long double pageWidth, long double leftMargin, long double rightMargin,
-                        int columns, long double columnSpace)
+int ColumnWidthFromPage(long double pageWidth, long double leftMargin, long double rightMargin, int columns,
+    long double columnSpace)
 {
     if (columns < 1)
         columns = 1;

@@ -32,13 +32,13 @@ QString RegisterDb(int rows)
 {
     const QString path = QDir::temp().filePath(u"billora-register-%1.db"_s.arg(rows));
     if (!QFile::exists(path)) {
-        QProcess::execute(u"python3"_s, {QStringLiteral(BILLORA_REGISTER_SCRIPT), QString::number(rows), path});
+        QProcess::execute(
+            u"python3"_s, { QStringLiteral(BILLORA_REGISTER_SCRIPT), QString::number(rows), path });
     }
     return path;
 }
 
-template <class C>
-C* Add(TRpCustomBand* band, long double left, long double width, long double height = 35)
+template <class C> C* Add(TRpCustomBand* band, long double left, long double width, long double height = 35)
 {
     auto* c = new C(band->Owner());
     c->SetParent(band);
@@ -59,8 +59,8 @@ TRpBand* Band(TReport* report, TRpBandType type, long double height)
     return band;
 }
 
-TRpDBText* Field(TRpCustomBand* band, TDataSet* data, const QString& name, long double left, long double width,
-                 bool money = false)
+TRpDBText* Field(TRpCustomBand* band, TDataSet* data, const QString& name, long double left,
+    long double width, bool money = false)
 {
     auto* f = Add<TRpDBText>(band, left, width);
     f->SetDataSet(data);
@@ -78,8 +78,8 @@ TReport* RegisterReport(QObject* form, TDataSet* data)
 {
     auto* report = new TReport(form);
     report->Page().SetPaperSize(TRpPaperSize::A4);
-    for (auto set : {&TRpPage::SetNativeTopMargin, &TRpPage::SetNativeBottomMargin, &TRpPage::SetNativeLeftMargin,
-                     &TRpPage::SetNativeRightMargin})
+    for (auto set : { &TRpPage::SetNativeTopMargin, &TRpPage::SetNativeBottomMargin,
+             &TRpPage::SetNativeLeftMargin, &TRpPage::SetNativeRightMargin })
         (report->Page().*set)(127);
     TFont font;
     font.size = 8;
@@ -88,9 +88,10 @@ TReport* RegisterReport(QObject* form, TDataSet* data)
 
     Add<TRpLabel>(Band(report, rbTitle, 80), 0, 1000, 60)->SetCaption(u"Invoice register"_s);
     TRpBand* header = Band(report, rbColumnHeader, 40);
-    const QStringList captions{u"No"_s, u"Date"_s, u"Customer"_s, u"Description"_s, u"Qty"_s, u"Price"_s, u"Amount"_s};
-    const long double lefts[] = {0, 120, 360, 760, 1260, 1380, 1620};
-    const long double widths[] = {110, 230, 390, 490, 110, 230, 300};
+    const QStringList captions { u"No"_s, u"Date"_s, u"Customer"_s, u"Description"_s, u"Qty"_s, u"Price"_s,
+        u"Amount"_s };
+    const long double lefts[] = { 0, 120, 360, 760, 1260, 1380, 1620 };
+    const long double widths[] = { 110, 230, 390, 490, 110, 230, 300 };
     for (int i = 0; i < 7; ++i)
         Add<TRpLabel>(header, lefts[i], widths[i])->SetCaption(captions[i]);
 
@@ -110,7 +111,8 @@ TReport* RegisterReport(QObject* form, TDataSet* data)
     groupSum->SetAlignment(taRightJustify);
 
     TRpBand* detail = Band(report, rbDetail, 38);
-    const QStringList fields{u"id"_s, u"date"_s, u"customer"_s, u"description"_s, u"qty"_s, u"price"_s, u"amount"_s};
+    const QStringList fields { u"id"_s, u"date"_s, u"customer"_s, u"description"_s, u"qty"_s, u"price"_s,
+        u"amount"_s };
     for (int i = 0; i < 7; ++i)
         Field(detail, data, fields[i], lefts[i], widths[i], i >= 5);
 
@@ -133,7 +135,7 @@ TReport* RegisterReport(QObject* form, TDataSet* data)
 
 long PeakRssKiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -161,11 +163,17 @@ void BM_InvoiceRegisterToPages(benchmark::State& state)
         report->SetPrinter(nullptr);
     }
     state.counters["pages"] = pages;
-    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"]
+        = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MiB"] = double(PeakRssKiB()) / 1024.0;
 }
 
-BENCHMARK(BM_InvoiceRegisterToPages)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_InvoiceRegisterToPages)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -28,9 +28,10 @@ bool IsBreakChar(QChar c)
 
 class ParagraphFormatter {
 public:
-    ParagraphFormatter(const LineFormatOptions& options, const TextWidthFunction& widthOf,
-                       QStringList& lines)
-        : options_(options), widthOf_(widthOf), lines_(lines)
+    ParagraphFormatter(const LineFormatOptions& options, const TextWidthFunction& widthOf, QStringList& lines)
+        : options_(options)
+        , widthOf_(widthOf)
+        , lines_(lines)
     {
     }
 
@@ -103,7 +104,7 @@ private:
 } // namespace
 
 void FormatParagraphSource(const QString& text, const LineFormatOptions& options,
-                           const TextWidthFunction& widthOf, QStringList& lines)
+    const TextWidthFunction& widthOf, QStringList& lines)
 {
     QString t = text;
     t.remove(u'\n');
@@ -117,9 +118,8 @@ void FormatParagraphSource(const QString& text, const LineFormatOptions& options
         formatter.Format(piece);
 }
 
-QStringList FormatTextLines(bool captionBased, const QString& caption,
-                            const QStringList& sourceLines, const LineFormatOptions& options,
-                            const TextWidthFunction& widthOf)
+QStringList FormatTextLines(bool captionBased, const QString& caption, const QStringList& sourceLines,
+    const LineFormatOptions& options, const TextWidthFunction& widthOf)
 {
     QStringList lines;
     if (captionBased) {

@@ -21,21 +21,20 @@ namespace billora {
 using TextWidthFunction = std::function<int(const QString&)>;
 
 struct LineFormatOptions {
-    int LimitPixels = 0;   // the control's width in screen pixels
+    int LimitPixels = 0; // the control's width in screen pixels
     bool AutoSize = false; // whole paragraphs become lines, nothing is wrapped
-    bool WordWrap = true;  // without it the first word that overflows ends the paragraph
+    bool WordWrap = true; // without it the first word that overflows ends the paragraph
 };
 
 // Formats one paragraph source (a caption, or one entry of a memo's lines) and appends the
 // resulting lines to `lines`.  Line feeds are removed; each carriage return ends a paragraph.
 void FormatParagraphSource(const QString& text, const LineFormatOptions& options,
-                           const TextWidthFunction& widthOf, QStringList& lines);
+    const TextWidthFunction& widthOf, QStringList& lines);
 
 // The whole of a control's FormatLines text step: a caption-based control formats its
 // caption as one source; the others format every entry of `sourceLines` separately (copied
 // unchanged with AutoSize).
-QStringList FormatTextLines(bool captionBased, const QString& caption,
-                            const QStringList& sourceLines, const LineFormatOptions& options,
-                            const TextWidthFunction& widthOf);
+QStringList FormatTextLines(bool captionBased, const QString& caption, const QStringList& sourceLines,
+    const LineFormatOptions& options, const TextWidthFunction& widthOf);
 
 } // namespace billora

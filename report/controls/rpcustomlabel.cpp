@@ -8,7 +8,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpCustomLabel::TRpCustomLabel(QObject* owner) : TRpPrintable(owner) {}
+TRpCustomLabel::TRpCustomLabel(QObject* owner)
+    : TRpPrintable(owner)
+{
+}
 
 bool TRpCustomLabel::IsCaptionBased() const
 {
@@ -57,10 +60,9 @@ void TRpCustomLabel::FormatLines()
 {
     const bool withReport = ParentReport() != nullptr;
     const TFont font = Font();
-    const billora::TextWidthFunction widthOf = [&](const QString& text) {
-        return billora::ControlTextWidth(this, font, text);
-    };
-    const billora::LineFormatOptions options{Width(), autoSize_, wordWrap_};
+    const billora::TextWidthFunction widthOf
+        = [&](const QString& text) { return billora::ControlTextWidth(this, font, text); };
+    const billora::LineFormatOptions options { Width(), autoSize_, wordWrap_ };
     formattedLines_ = billora::FormatTextLines(IsCaptionBased(), printCaption_, lines_, options, widthOf);
     if (!withReport || resizing_)
         return;
@@ -123,9 +125,9 @@ bool TRpCustomLabel::CanPlaceNextLine(long double lineY, long double lineHeight,
     const billora::PrintContext ctx = billora::PrintContextOf(this);
     if (ctx.drawToCanvas && !Transparent() && room.grown > previous) {
         // The strip the band just gained below the control, full control width.
-        billora::FillDeviceRect(ctx, ctx.DeviceRect(room.stripLeft, room.stripTop + previous, room.stripWidth,
-                                                    room.grown - previous),
-                                Color());
+        billora::FillDeviceRect(ctx,
+            ctx.DeviceRect(room.stripLeft, room.stripTop + previous, room.stripWidth, room.grown - previous),
+            Color());
     }
     return true;
 }
@@ -207,7 +209,7 @@ void TRpCustomLabel::PrintText(int OffsetX, int OffsetY)
     if (PrintFinished())
         currentLine_ = 0;
     while (currentLine_ >= 0 && currentLine_ < formattedLines_.size()
-           && CanPlaceNextLine(lineY, lineHeight, room)) {
+        && CanPlaceNextLine(lineY, lineHeight, room)) {
         const QString& line = formattedLines_.at(currentLine_);
         if (ctx.drawToCanvas && !line.isEmpty())
             canvas.TextOut(ctx.DeviceX(anchor), ctx.DeviceY(lineY), line, align);

@@ -70,10 +70,10 @@ protected:
 
 private:
     struct LineRoom {
-        long double baseBottom;  // Y + H + 1 of the control (native)
+        long double baseBottom; // Y + H + 1 of the control (native)
         long double bottomLimit; // baseBottom plus the band's growth so far
-        long double grown = 0;   // the band's Expanded as this control last saw it
-        bool touched = false;    // this control has grown (or reused) the band
+        long double grown = 0; // the band's Expanded as this control last saw it
+        bool touched = false; // this control has grown (or reused) the band
         long double stripLeft, stripTop, stripWidth; // where grown strips are filled
     };
     bool CanPlaceNextLine(long double lineY, long double lineHeight, LineRoom& room);

@@ -4,7 +4,8 @@
 #include "report/export/rpexportfilter.h"
 #include "store/field.h"
 
-TRpDBImage::TRpDBImage(QObject* owner) : TRpPrintable(owner)
+TRpDBImage::TRpDBImage(QObject* owner)
+    : TRpPrintable(owner)
 {
     SetBounds(Left(), Top(), 105, 105);
 }
@@ -31,7 +32,7 @@ void TRpDBImage::PrintAt(int OffsetX, int OffsetY)
     const QRect box = ctx.DeviceRect(x, y, w, h);
     if (ctx.Exporting())
         ctx.filter->AcceptGraphic(box.left(), box.top(), this);
-    ctx.canvas->SetBrush({Color(), billora::BrushStyle::Solid});
+    ctx.canvas->SetBrush({ Color(), billora::BrushStyle::Solid });
     if (dynamic_cast<TBlobField*>(field_)) {
         TPicture picture;
         billora::LoadPictureFromField(field_, picture);
@@ -45,7 +46,8 @@ void TRpDBImage::PrintAt(int OffsetX, int OffsetY)
             const QSize natural = billora::NaturalDeviceSize(ctx, picture);
             QRect target(box.topLeft(), natural);
             if (center_)
-                target.translate((ctx.DeviceWidth(w) - natural.width()) / 2, (ctx.DeviceHeight(h) - natural.height()) / 2);
+                target.translate(
+                    (ctx.DeviceWidth(w) - natural.width()) / 2, (ctx.DeviceHeight(h) - natural.height()) / 2);
             billora::DrawPictureStretched(*ctx.canvas, target, picture);
             ctx.canvas->ResetClip();
         }

@@ -10,7 +10,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpDBText::TRpDBText(QObject* owner) : TRpCustomLabel(owner) {}
+TRpDBText::TRpDBText(QObject* owner)
+    : TRpCustomLabel(owner)
+{
+}
 
 void TRpDBText::SetDataField(const QString& f)
 {

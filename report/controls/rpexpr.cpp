@@ -9,7 +9,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpExpr::TRpExpr(QObject* owner) : TRpCustomLabel(owner), evaluator_(std::make_unique<TRpEvaluator>())
+TRpExpr::TRpExpr(QObject* owner)
+    : TRpCustomLabel(owner)
+    , evaluator_(std::make_unique<TRpEvaluator>())
 {
     ShowExpressionCaption();
 }
@@ -80,9 +82,11 @@ QString ExprValueText(const TRpEvValue& value, const QString& mask)
     const QLocale locale;
     switch (value.Kind) {
     case evInteger:
-        return mask.isEmpty() ? QString::number(value.IntegerValue) : FormatFloatMask(mask, value.IntegerValue, locale);
+        return mask.isEmpty() ? QString::number(value.IntegerValue)
+                              : FormatFloatMask(mask, value.IntegerValue, locale);
     case evFloat:
-        return mask.isEmpty() ? FormatFloatGeneral(value.FloatValue, locale) : FormatFloatMask(mask, value.FloatValue, locale);
+        return mask.isEmpty() ? FormatFloatGeneral(value.FloatValue, locale)
+                              : FormatFloatMask(mask, value.FloatValue, locale);
     case evString:
     case evError:
         return value.StringValue;

@@ -15,7 +15,15 @@
 using TPen = billora::CanvasPen;
 using TBrush = billora::CanvasBrush;
 
-enum TRpShapeType { rpsRectangle, rpsCircle, rpsVertLine, rpsHorLine, rpsTopAndBottom, rpsRightAndLeft, rpsRoundRect };
+enum TRpShapeType {
+    rpsRectangle,
+    rpsCircle,
+    rpsVertLine,
+    rpsHorLine,
+    rpsTopAndBottom,
+    rpsRightAndLeft,
+    rpsRoundRect
+};
 
 enum TFitMode { fmProportional, fmKeepWidth, fmKeepHeight, fmInsideProp };
 

@@ -5,7 +5,8 @@
 #include "report/export/rpexportfilter.h"
 #include "store/field.h"
 
-TRpGrDBImage::TRpGrDBImage(QObject* owner) : TRpPrintable(owner)
+TRpGrDBImage::TRpGrDBImage(QObject* owner)
+    : TRpPrintable(owner)
 {
     SetBounds(Left(), Top(), 105, 105);
 }
@@ -30,7 +31,7 @@ void TRpGrDBImage::PrintAt(int OffsetX, int OffsetY)
     const long double w = Size().NativeWidth();
     const long double h = Size().NativeHeight();
     const QRect box = ctx.DeviceRect(l, t, w, h);
-    ctx.canvas->SetBrush({Color(), billora::BrushStyle::Solid});
+    ctx.canvas->SetBrush({ Color(), billora::BrushStyle::Solid });
     if (dynamic_cast<TBlobField*>(field_)) {
         TPicture picture;
         billora::LoadPictureFromField(field_, picture);
@@ -44,8 +45,8 @@ void TRpGrDBImage::PrintAt(int OffsetX, int OffsetY)
                 fitMode_, picture.Size(), l, t, w, h, [&](long double v) { return ctx.DeviceX(v); },
                 [&](long double v) { return ctx.DeviceY(v); });
             ctx.canvas->SetClipRect(target);
-            target = billora::GrImageTarget(target, billora::NaturalDeviceSize(ctx, picture), ctx.DeviceWidth(w),
-                                            ctx.DeviceHeight(h), clipImage_, center_);
+            target = billora::GrImageTarget(target, billora::NaturalDeviceSize(ctx, picture),
+                ctx.DeviceWidth(w), ctx.DeviceHeight(h), clipImage_, center_);
             billora::DrawPictureStretched(*ctx.canvas, target, picture);
             ctx.canvas->ResetClip();
         }

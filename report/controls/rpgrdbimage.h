@@ -44,13 +44,13 @@ namespace billora {
 // The target of a picture of `pictureSize` pixels fitted into the box of native size W x H at
 // native (L, T) by `mode`; deviceX/deviceY convert native positions.
 template <class DX, class DY>
-QRect FitPictureTarget(TFitMode mode, QSize pictureSize, long double L, long double T, long double W, long double H,
-                       DX deviceX, DY deviceY);
+QRect FitPictureTarget(TFitMode mode, QSize pictureSize, long double L, long double T, long double W,
+    long double H, DX deviceX, DY deviceY);
 } // namespace billora
 
 template <class DX, class DY>
 QRect billora::FitPictureTarget(TFitMode mode, QSize pictureSize, long double L, long double T, long double W,
-                                long double H, DX deviceX, DY deviceY)
+    long double H, DX deviceX, DY deviceY)
 {
     int left = deviceX(L), top = deviceY(T), right = deviceX(L + W), bottom = deviceY(T + H);
     if (pictureSize.width() <= 0 || pictureSize.height() <= 0 || W <= 0 || H <= 0)

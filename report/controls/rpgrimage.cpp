@@ -3,7 +3,8 @@
 #include "report/controls/rpprintcontext_p.h"
 #include "report/export/rpexportfilter.h"
 
-TRpGrImage::TRpGrImage(QObject* owner) : TRpPrintable(owner)
+TRpGrImage::TRpGrImage(QObject* owner)
+    : TRpPrintable(owner)
 {
     SetBounds(Left(), Top(), 105, 105);
 }
@@ -20,8 +21,8 @@ void TRpGrImage::PrintAt(int OffsetX, int OffsetY)
         billora::DrawPictureStretched(*ctx.canvas, box, picture_);
     } else if (!picture_.IsEmpty()) {
         ctx.canvas->SetClipRect(box);
-        const QRect target = billora::GrImageTarget(box, billora::NaturalDeviceSize(ctx, picture_), ctx.DeviceWidth(w),
-                                                    ctx.DeviceHeight(h), clipImage_, center_);
+        const QRect target = billora::GrImageTarget(box, billora::NaturalDeviceSize(ctx, picture_),
+            ctx.DeviceWidth(w), ctx.DeviceHeight(h), clipImage_, center_);
         billora::DrawPictureStretched(*ctx.canvas, target, picture_);
         ctx.canvas->ResetClip();
     }

@@ -34,5 +34,6 @@ struct PrintContext;
 // The unstretched target of the graphic picture controls: `box`, or with ClipImage the
 // picture's natural size at the box's corner, moved by half the room left with Center
 // (truncated toward zero).  `boxWidth`, `boxHeight`: DeviceWidth(W), DeviceHeight(H).
-QRect GrImageTarget(const QRect& box, QSize natural, int boxWidth, int boxHeight, bool clipImage, bool center);
+QRect GrImageTarget(
+    const QRect& box, QSize natural, int boxWidth, int boxHeight, bool clipImage, bool center);
 } // namespace billora

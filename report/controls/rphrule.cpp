@@ -3,7 +3,8 @@
 #include "report/controls/rpprintcontext_p.h"
 #include "report/export/rpexportfilter.h"
 
-TRpHRule::TRpHRule(QObject* owner) : TRpPrintable(owner)
+TRpHRule::TRpHRule(QObject* owner)
+    : TRpPrintable(owner)
 {
     SetBounds(Left(), Top(), 100, 10);
 }
@@ -15,7 +16,8 @@ void TRpHRule::PrintAt(int OffsetX, int OffsetY)
     const long double t = Size().NativeTop() + OffsetY;
     const long double w = Size().NativeWidth();
     const long double h = Size().NativeHeight();
-    if (ctx.Exporting() && (billora::IsHtmlDocumentFilter(ctx.filter) || billora::IsPdfDocumentFilter(ctx.filter)))
+    if (ctx.Exporting()
+        && (billora::IsHtmlDocumentFilter(ctx.filter) || billora::IsPdfDocumentFilter(ctx.filter)))
         ctx.filter->AcceptGraphic(ctx.DeviceX(l), ctx.DeviceY(t), this);
     if (!ctx.drawToCanvas || !IsPrintable())
         return;

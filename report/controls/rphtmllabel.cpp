@@ -7,7 +7,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpCustomHTMLLabel::TRpCustomHTMLLabel(QObject* owner) : TRpPrintable(owner) {}
+TRpCustomHTMLLabel::TRpCustomHTMLLabel(QObject* owner)
+    : TRpPrintable(owner)
+{
+}
 
 void TRpCustomHTMLLabel::SetCaption(const QString& c)
 {
@@ -32,10 +35,10 @@ int TRpCustomHTMLLabel::WriteFontSize() const
 void TRpCustomHTMLLabel::FormatLines()
 {
     const TFont font = Font();
-    const billora::TextWidthFunction widthOf = [&](const QString& text) {
-        return billora::ControlTextWidth(this, font, text);
-    };
-    formattedLines_ = billora::FormatTextLines(true, caption_, {}, {Width(), autoSize_, wordWrap_}, widthOf);
+    const billora::TextWidthFunction widthOf
+        = [&](const QString& text) { return billora::ControlTextWidth(this, font, text); };
+    formattedLines_
+        = billora::FormatTextLines(true, caption_, {}, { Width(), autoSize_, wordWrap_ }, widthOf);
     if (!autoSize_ || ParentReport() == nullptr)
         return;
     int widest = 0;
@@ -52,7 +55,10 @@ void TRpCustomHTMLLabel::FormatLines()
     SetBounds(left, Top(), widest, Height());
 }
 
-TRpHTMLLabel::TRpHTMLLabel(QObject* owner) : TRpCustomHTMLLabel(owner) {}
+TRpHTMLLabel::TRpHTMLLabel(QObject* owner)
+    : TRpCustomHTMLLabel(owner)
+{
+}
 
 void TRpHTMLLabel::PrintAt(int OffsetX, int OffsetY)
 {
@@ -62,11 +68,11 @@ void TRpHTMLLabel::PrintAt(int OffsetX, int OffsetY)
     ctx.canvas->SetFont(Font());
     const long double lineHeight = ctx.canvas->TextExtent(u"W"_s).height() / ctx.yFactor;
     PrintHTMLCaption(*ctx.canvas, AutoStretch(), lineHeight, Size().NativeHeight(), Size().NativeWidth(),
-                     Size().NativeTop() + OffsetY, Size().NativeLeft() + OffsetX);
+        Size().NativeTop() + OffsetY, Size().NativeLeft() + OffsetX);
 }
 
-void TRpHTMLLabel::PrintHTMLCaption(billora::Canvas& canvas, bool autoStretch, long double lineHeight, long double H,
-                                    long double W, long double T, long double L)
+void TRpHTMLLabel::PrintHTMLCaption(billora::Canvas& canvas, bool autoStretch, long double lineHeight,
+    long double H, long double W, long double T, long double L)
 {
     const billora::PrintContext ctx = billora::PrintContextOf(this);
     if (ctx.drawToCanvas && !Transparent())
@@ -89,7 +95,7 @@ void TRpHTMLLabel::PrintHTMLCaption(billora::Canvas& canvas, bool autoStretch, l
     if (fits) {
         if (ctx.drawToCanvas && ShowOnDocs() && !Caption().isEmpty())
             canvas.TextOut(ctx.DeviceX(textLeft), ctx.DeviceY(textTop), Caption(),
-                           billora::TextAlign::Left | billora::TextAlign::Top);
+                billora::TextAlign::Left | billora::TextAlign::Top);
         if (ctx.Exporting() && billora::IsHtmlDocumentFilter(ctx.filter))
             ctx.filter->TextOut(textLeft, textTop, Font(), Color(), Alignment(), u"%!"_s + Name() + u"!%"_s);
     }

@@ -20,8 +20,9 @@ public:
     // Slots this class adds, in order.
     virtual bool IsCaptionBased() const { return true; }
     // Prints the caption into the box (native units); see the class comment.
-    virtual void PrintHTMLCaption(billora::Canvas& canvas, bool autoStretch, long double lineHeight, long double H,
-                                  long double W, long double T, long double L) = 0;
+    virtual void PrintHTMLCaption(billora::Canvas& canvas, bool autoStretch, long double lineHeight,
+        long double H, long double W, long double T, long double L)
+        = 0;
     // Lines of the caption for the on-screen designer; no part in printing.
     virtual void FormatLines();
     virtual void ReadFontSize(int size);
@@ -66,7 +67,7 @@ public:
 
     void PrintAt(int OffsetX, int OffsetY) override;
     void PrintHTMLCaption(billora::Canvas& canvas, bool autoStretch, long double lineHeight, long double H,
-                          long double W, long double T, long double L) override;
+        long double W, long double T, long double L) override;
 
 private:
     QString linkText_;

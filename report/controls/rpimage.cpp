@@ -3,7 +3,8 @@
 #include "report/controls/rpprintcontext_p.h"
 #include "report/export/rpexportfilter.h"
 
-TRpImage::TRpImage(QObject* owner) : TRpPrintable(owner)
+TRpImage::TRpImage(QObject* owner)
+    : TRpPrintable(owner)
 {
     SetBounds(Left(), Top(), 105, 105);
 }
@@ -43,7 +44,8 @@ void TRpImage::PrintAt(int OffsetX, int OffsetY)
         const QSize natural = billora::NaturalDeviceSize(ctx, picture_);
         QRect target(box.topLeft(), natural);
         if (center_)
-            target.translate((ctx.DeviceWidth(w) - natural.width()) / 2, (ctx.DeviceHeight(h) - natural.height()) / 2);
+            target.translate(
+                (ctx.DeviceWidth(w) - natural.width()) / 2, (ctx.DeviceHeight(h) - natural.height()) / 2);
         billora::DrawPictureStretched(*ctx.canvas, target, picture_);
         ctx.canvas->ResetClip();
     }
@@ -55,6 +57,6 @@ void TRpImage::DrawUnscaledAt(int deviceX, int deviceY)
     const billora::PrintContext ctx = billora::PrintContextOf(this);
     if (picture_.IsEmpty())
         return;
-    billora::DrawPictureStretched(*ctx.canvas, QRect(QPoint(deviceX, deviceY), billora::NaturalDeviceSize(ctx, picture_)),
-                                  picture_);
+    billora::DrawPictureStretched(
+        *ctx.canvas, QRect(QPoint(deviceX, deviceY), billora::NaturalDeviceSize(ctx, picture_)), picture_);
 }

@@ -1,3 +1,6 @@
 #include "report/controls/rplabel.h"
 
-TRpLabel::TRpLabel(QObject* owner) : TRpCustomLabel(owner) {}
+TRpLabel::TRpLabel(QObject* owner)
+    : TRpCustomLabel(owner)
+{
+}

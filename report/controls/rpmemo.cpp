@@ -4,7 +4,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpMemo::TRpMemo(QObject* owner) : TRpCustomLabel(owner) {}
+TRpMemo::TRpMemo(QObject* owner)
+    : TRpCustomLabel(owner)
+{
+}
 
 bool TRpMemo::IsCaptionBased() const
 {

@@ -4,7 +4,8 @@
 #include "report/controls/rpshape.h"
 #include "report/export/rpexportfilter.h"
 
-TRpPDFShape::TRpPDFShape(QObject* owner) : TRpPrintable(owner)
+TRpPDFShape::TRpPDFShape(QObject* owner)
+    : TRpPrintable(owner)
 {
     SetBounds(Left(), Top(), 100, 10);
 }
@@ -23,5 +24,5 @@ void TRpPDFShape::PrintAt(int OffsetX, int OffsetY)
     ctx.canvas->SetBrush(brush_);
     ctx.canvas->SetPen(pen_);
     billora::DrawShapeFigure(*ctx.canvas, shapeType_, ctx.DeviceRect(l, t, w, h), ctx.DeviceX(l + w / 2),
-                             ctx.DeviceY(t + h / 2), 0, false);
+        ctx.DeviceY(t + h / 2), 0, false);
 }

@@ -95,7 +95,7 @@ int GrowthRoom(const TRpPrintable* control, const TRpCustomBand* band, const TCu
     if (band->BandType() != rbPageFooter)
         return report->SpaceLeft();
     return RoundToEven(band->Size().NativeHeight() + report->SpaceLeft() + report->PageFooterHeight
-                       - control->Size().NativeTop() - control->Size().NativeHeight() - 1);
+        - control->Size().NativeTop() - control->Size().NativeHeight() - 1);
 }
 
 } // namespace
@@ -106,7 +106,8 @@ bool BandCanExpand(const TRpPrintable* control, long double extra)
     const TCustomReport* report = control->ParentReport();
     if (!band || !report)
         return false;
-    return billora::BandCanExpand(band->Size().NativeHeight(), band->Expanded, extra, GrowthRoom(control, band, report));
+    return billora::BandCanExpand(
+        band->Size().NativeHeight(), band->Expanded, extra, GrowthRoom(control, band, report));
 }
 
 long double BandExpand(const TRpPrintable* control, long double extra, bool& touched)
@@ -115,7 +116,8 @@ long double BandExpand(const TRpPrintable* control, long double extra, bool& tou
     const TCustomReport* report = control->ParentReport();
     if (!band || !report)
         return 0;
-    ExpandBandBy(band->Size().NativeHeight(), band->Expanded, extra, touched, GrowthRoom(control, band, report));
+    ExpandBandBy(
+        band->Size().NativeHeight(), band->Expanded, extra, touched, GrowthRoom(control, band, report));
     return band->Expanded;
 }
 
@@ -124,7 +126,8 @@ void FillDeviceRect(const PrintContext& ctx, const QRect& rect, const QColor& co
     ctx.canvas->FillRect(rect, color);
 }
 
-void PrintFrame(const PrintContext& ctx, const TRpFrame& frame, const QRect& rect, const std::optional<QColor>& fill)
+void PrintFrame(
+    const PrintContext& ctx, const TRpFrame& frame, const QRect& rect, const std::optional<QColor>& fill)
 {
     if (!frame.IsPresent())
         return;
@@ -133,8 +136,8 @@ void PrintFrame(const PrintContext& ctx, const TRpFrame& frame, const QRect& rec
     if (!ctx.Exporting())
         return;
     for (const FrameExportShape& item : FrameExportShapes(frame, rect, ctx.xFactor, ctx.yFactor, fill)) {
-        TPen pen{item.color, item.penWidth, PenStyle::Solid};
-        TBrush brush{item.color, BrushStyle::Clear};
+        TPen pen { item.color, item.penWidth, PenStyle::Solid };
+        TBrush brush { item.color, BrushStyle::Clear };
         TRpShapeType shape = rpsRectangle;
         switch (item.kind) {
         case FrameExportShape::FilledRectangle:
@@ -167,7 +170,7 @@ QSize NaturalDeviceSize(const PrintContext& ctx, const TPicture& picture)
 {
     const long double ppi = ScreenPixelsPerInch();
     return QSize(RoundToEven(picture.Width() / ppi * 254.0L * ctx.xFactor),
-                 RoundToEven(picture.Height() / ppi * 254.0L * ctx.yFactor));
+        RoundToEven(picture.Height() / ppi * 254.0L * ctx.yFactor));
 }
 
 void LoadPictureFromField(TField* field, TPicture& picture)

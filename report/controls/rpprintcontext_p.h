@@ -23,10 +23,10 @@ namespace billora {
 struct PrintContext {
     TCustomReport* report = nullptr;
     TRpPrinter* printer = nullptr;
-    Canvas* canvas = nullptr;          // the current page's canvas
-    bool drawToCanvas = true;          // false while exporting
+    Canvas* canvas = nullptr; // the current page's canvas
+    bool drawToCanvas = true; // false while exporting
     TRpExportFilter* filter = nullptr; // the active filter while exporting, else none
-    long double xFactor = 1;           // device pixels per native unit
+    long double xFactor = 1; // device pixels per native unit
     long double yFactor = 1;
 
     bool Exporting() const { return filter != nullptr; }
@@ -60,8 +60,8 @@ long double BandExpand(const TRpPrintable* control, long double extra, bool& tou
 void PrintControlFrame(const PrintContext& ctx, const TRpPrintable* control, const QRect& rect);
 
 // The same for a band's or the report's frame (never filled).
-void PrintFrame(const PrintContext& ctx, const TRpFrame& frame, const QRect& rect,
-                const std::optional<QColor>& fill);
+void PrintFrame(
+    const PrintContext& ctx, const TRpFrame& frame, const QRect& rect, const std::optional<QColor>& fill);
 
 // Fills `rect` on the canvas with `color`.
 void FillDeviceRect(const PrintContext& ctx, const QRect& rect, const QColor& color);

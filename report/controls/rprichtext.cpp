@@ -16,7 +16,8 @@
 #include <cmath>
 
 TRpCustomRichText::TRpCustomRichText(QObject* owner)
-    : TRpPrintable(owner), document_(std::make_unique<QTextDocument>())
+    : TRpPrintable(owner)
+    , document_(std::make_unique<QTextDocument>())
 {
     document_->setDocumentMargin(0);
     SetBounds(Left(), Top(), 100, 100);
@@ -52,8 +53,8 @@ void TRpCustomRichText::ApplyFontAndColor()
     document_->setDefaultFont(billora::QFontFor(Font(), billora::ScreenPixelsPerInch()));
     QTextOption option = document_->defaultTextOption();
     option.setAlignment(Alignment() == taRightJustify ? Qt::AlignRight
-                        : Alignment() == taCenter   ? Qt::AlignHCenter
-                                                    : Qt::AlignLeft);
+            : Alignment() == taCenter                 ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft);
     document_->setDefaultTextOption(option);
 }
 
@@ -131,7 +132,8 @@ void TRpCustomRichText::PrintAt(int OffsetX, int OffsetY)
     const long double h = Size().NativeHeight();
     const double screen = billora::ScreenPixelsPerInch();
     const int widthPixels = int(std::lround(double(w) / 254.0 * screen));
-    const auto screenHeight = [&](long double native) { return int(std::lround(double(native) / 254.0 * screen)); };
+    const auto screenHeight
+        = [&](long double native) { return int(std::lround(double(native) / 254.0 * screen)); };
 
     const int start = PrintFinished() ? 0 : resumeAt_;
     const int length = document_->characterCount() - 1;
@@ -170,7 +172,10 @@ void TRpCustomRichText::PrintAt(int OffsetX, int OffsetY)
     }
 }
 
-TRpDBRichText::TRpDBRichText(QObject* owner) : TRpCustomRichText(owner) {}
+TRpDBRichText::TRpDBRichText(QObject* owner)
+    : TRpCustomRichText(owner)
+{
+}
 
 void TRpDBRichText::BeginRun()
 {
@@ -227,7 +232,8 @@ void TRpDBRichText::GetExpandedHeight(int& Height)
     const int length = Document().characterCount() - 1;
     long double extra = 0;
     auto fits = [&](long double native) {
-        return FirstCharNotFitting(0, widthPixels, int(std::lround(double(native) / 254.0 * screen))) >= length;
+        return FirstCharNotFitting(0, widthPixels, int(std::lround(double(native) / 254.0 * screen)))
+            >= length;
     };
     // Grow in 50 native unit steps until everything fits (bounded: a page is at most a few
     // metres long, and layout cannot need more than the laid-out document height).

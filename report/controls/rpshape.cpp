@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-TRpShape::TRpShape(QObject* owner) : TRpPrintable(owner)
+TRpShape::TRpShape(QObject* owner)
+    : TRpPrintable(owner)
 {
     SetBounds(Left(), Top(), 65, 65);
 }
@@ -25,13 +26,14 @@ void TRpShape::PrintAt(int OffsetX, int OffsetY)
     ctx.canvas->SetBrush(brush_);
     ctx.canvas->SetPen(pen_);
     const int corner = int(std::trunc(double(Width()) * double(roundFactor_)));
-    billora::DrawShapeFigure(*ctx.canvas, shape_, rect, ctx.DeviceX(x + w / 2), ctx.DeviceY(y + h / 2), corner);
+    billora::DrawShapeFigure(
+        *ctx.canvas, shape_, rect, ctx.DeviceX(x + w / 2), ctx.DeviceY(y + h / 2), corner);
 }
 
 namespace billora {
 
-void DrawShapeFigure(Canvas& canvas, TRpShapeType shape, const QRect& rect, int vertX, int horY,
-                     int corner, bool roundRectAllowed)
+void DrawShapeFigure(Canvas& canvas, TRpShapeType shape, const QRect& rect, int vertX, int horY, int corner,
+    bool roundRectAllowed)
 {
     const int l = rect.left(), t = rect.top();
     const int r = rect.left() + rect.width(), b = rect.top() + rect.height();
@@ -63,8 +65,8 @@ void DrawShapeFigure(Canvas& canvas, TRpShapeType shape, const QRect& rect, int 
     }
 }
 
-std::unique_ptr<TRpShape> MakeExportShape(TRpShapeType shape, const QRect& deviceRect, const TPen& pen,
-                                          const TBrush& brush)
+std::unique_ptr<TRpShape> MakeExportShape(
+    TRpShapeType shape, const QRect& deviceRect, const TPen& pen, const TBrush& brush)
 {
     auto result = std::make_unique<TRpShape>();
     result->SetBounds(deviceRect.left(), deviceRect.top(), deviceRect.width(), deviceRect.height());

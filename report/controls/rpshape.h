@@ -41,12 +41,12 @@ namespace billora {
 // and brush.  `vertX` and `horY` are the centre line positions of the line figures; the
 // corner size of a rounded rectangle is `corner` pixels.  rpsRoundRect draws nothing unless
 // `roundRectAllowed`.
-void DrawShapeFigure(Canvas& canvas, TRpShapeType shape, const QRect& rect, int vertX, int horY,
-                     int corner, bool roundRectAllowed = true);
+void DrawShapeFigure(Canvas& canvas, TRpShapeType shape, const QRect& rect, int vertX, int horY, int corner,
+    bool roundRectAllowed = true);
 
 // A temporary shape standing for a band background or a frame part, as an export filter
 // sees it: its bounds are the device rectangle.  The caller owns it.
-std::unique_ptr<TRpShape> MakeExportShape(TRpShapeType shape, const QRect& deviceRect, const TPen& pen,
-                                          const TBrush& brush);
+std::unique_ptr<TRpShape> MakeExportShape(
+    TRpShapeType shape, const QRect& deviceRect, const TPen& pen, const TBrush& brush);
 
 } // namespace billora

@@ -7,7 +7,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpSysData::TRpSysData(QObject* owner) : TRpCustomLabel(owner)
+TRpSysData::TRpSysData(QObject* owner)
+    : TRpCustomLabel(owner)
 {
     ShowDesignCaption();
 }
@@ -79,13 +80,20 @@ namespace billora {
 QString SysDataTypeName(TRpSysDataType type)
 {
     switch (type) {
-    case rpsTime: return u"Time"_s;
-    case rpsDate: return u"Date"_s;
-    case rpsDateTime: return u"Date/Time"_s;
-    case rpsPageNumber: return u"Page#"_s;
-    case rpsReportTitle: return u"Report title"_s;
-    case rpsDetailCount: return u"Detail count"_s;
-    case rpsDetailNo: return u"Detail no"_s;
+    case rpsTime:
+        return u"Time"_s;
+    case rpsDate:
+        return u"Date"_s;
+    case rpsDateTime:
+        return u"Date/Time"_s;
+    case rpsPageNumber:
+        return u"Page#"_s;
+    case rpsReportTitle:
+        return u"Report title"_s;
+    case rpsDetailCount:
+        return u"Detail count"_s;
+    case rpsDetailNo:
+        return u"Detail no"_s;
     }
     return QString();
 }

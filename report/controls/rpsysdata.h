@@ -4,7 +4,15 @@
 
 #include "report/controls/rpcustomlabel.h"
 
-enum TRpSysDataType { rpsTime, rpsDate, rpsDateTime, rpsPageNumber, rpsReportTitle, rpsDetailCount, rpsDetailNo };
+enum TRpSysDataType {
+    rpsTime,
+    rpsDate,
+    rpsDateTime,
+    rpsPageNumber,
+    rpsReportTitle,
+    rpsDetailCount,
+    rpsDetailNo
+};
 
 class TRpSysData : public TRpCustomLabel {
 public:

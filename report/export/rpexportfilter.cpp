@@ -2,7 +2,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TRpExportFilter::TRpExportFilter(const QString& FileName) : fileName_(FileName) {}
+TRpExportFilter::TRpExportFilter(const QString& FileName)
+    : fileName_(FileName)
+{
+}
 
 TRpExportFilter::~TRpExportFilter() = default;
 
@@ -36,21 +39,21 @@ void TRpExportFilter::Start(int, int, const TFont&)
     active_ = true;
 }
 
-void TRpExportFilter::EndPage() {}
+void TRpExportFilter::EndPage() { }
 
 void TRpExportFilter::Finish()
 {
     active_ = false;
 }
 
-void TRpExportFilter::NewPage() {}
+void TRpExportFilter::NewPage() { }
 
-void TRpExportFilter::AcceptGraphic(long double, long double, TRpControl*) {}
+void TRpExportFilter::AcceptGraphic(long double, long double, TRpControl*) { }
 
-void TRpExportFilter::BandPrinted(long double, long double, long double, TRpCustomBand*) {}
+void TRpExportFilter::BandPrinted(long double, long double, long double, TRpCustomBand*) { }
 
-void TRpExportFilter::TextOut(long double, long double, const TFont&, const QColor&, TAlignment,
-                              const QString&)
+void TRpExportFilter::TextOut(
+    long double, long double, const TFont&, const QColor&, TAlignment, const QString&)
 {
 }
 

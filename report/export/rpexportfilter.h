@@ -60,10 +60,9 @@ public:
     virtual void Finish();
     virtual void NewPage();
     virtual void AcceptGraphic(long double X, long double Y, TRpControl* Control);
-    virtual void BandPrinted(long double X, long double Y, long double ExtraHeight,
-                             TRpCustomBand* Band);
+    virtual void BandPrinted(long double X, long double Y, long double ExtraHeight, TRpCustomBand* Band);
     virtual void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
-                         TAlignment Alignment, const QString& Text);
+        TAlignment Alignment, const QString& Text);
 
     // The recorder the report was using when the export began (set by ExportToFilter).
     TRpPrinter* RpPrinter() const { return rpPrinter_; }
@@ -85,8 +84,7 @@ private:
 // TRpExportFilterClassOf<TRpSomeFilter>.
 using TRpExportFilterClass = std::unique_ptr<TRpExportFilter> (*)(const QString& FileName);
 
-template <class Filter>
-std::unique_ptr<TRpExportFilter> CreateExportFilterOf(const QString& FileName)
+template <class Filter> std::unique_ptr<TRpExportFilter> CreateExportFilterOf(const QString& FileName)
 {
     return std::make_unique<Filter>(FileName);
 }

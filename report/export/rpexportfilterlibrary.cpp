@@ -29,11 +29,9 @@ void TRpExportFilterLibrary::RemoveFilter(TRpExportFilterClass FilterClass)
 
 QString TRpExportFilterLibrary::SaveDialogFilter() const
 {
-    QString text = u"DedezAvodor file"_s + u"(*."_s + ReportFileExtension + u")|*."_s
-        + ReportFileExtension;
+    QString text = u"DedezAvodor file"_s + u"(*."_s + ReportFileExtension + u")|*."_s + ReportFileExtension;
     for (const auto& entry : filters_)
-        text += u"|"_s + entry->FilterName + u" (*."_s + entry->Extension + u")|*."_s
-            + entry->Extension;
+        text += u"|"_s + entry->FilterName + u" (*."_s + entry->Extension + u")|*."_s + entry->Extension;
     return text;
 }
 
@@ -43,17 +41,15 @@ TRpExportFilterLibrary& ExportFilterLibrary()
     return library;
 }
 
-bool ExportThroughLibrary(const TRpExportFilterLibrary& library, int filterIndex,
-                          const QString& FileName,
-                          const std::function<void(TRpExportFilter*)>& onExport)
+bool ExportThroughLibrary(const TRpExportFilterLibrary& library, int filterIndex, const QString& FileName,
+    const std::function<void(TRpExportFilter*)>& onExport)
 {
     if (filterIndex < 2)
         return false;
     const size_t entry = size_t(filterIndex - 2);
     if (entry >= library.Filters().size() || !onExport)
         return false;
-    const std::unique_ptr<TRpExportFilter> filter
-        = library.Filters()[entry]->ExportFilterClass(FileName);
+    const std::unique_ptr<TRpExportFilter> filter = library.Filters()[entry]->ExportFilterClass(FileName);
     onExport(filter.get());
     return true;
 }

@@ -38,10 +38,7 @@ public:
     void RemoveFilter(TRpExportFilterClass FilterClass);
 
     // The entries in registration order; the library owns them.
-    const std::vector<std::unique_ptr<TRpExportFilterLibraryEntry>>& Filters() const
-    {
-        return filters_;
-    }
+    const std::vector<std::unique_ptr<TRpExportFilterLibraryEntry>>& Filters() const { return filters_; }
 
     // The save dialog's filter text: the report file entry, then one entry per filter,
     // "Name (*.EXT)|*.EXT", joined with "|".
@@ -60,9 +57,8 @@ TRpExportFilterLibrary& ExportFilterLibrary();
 // also when onExport throws.  Without onExport (pages loaded from a report file) nothing is
 // exported and no file is written.  Returns true when a filter ran.  An index past the
 // entries does nothing.
-bool ExportThroughLibrary(const TRpExportFilterLibrary& library, int filterIndex,
-                          const QString& FileName,
-                          const std::function<void(TRpExportFilter*)>& onExport);
+bool ExportThroughLibrary(const TRpExportFilterLibrary& library, int filterIndex, const QString& FileName,
+    const std::function<void(TRpExportFilter*)>& onExport);
 
 // A filter component: registers FilterClass with the program's library for as long as it
 // lives.  The writers' components (text, RTF, Excel, HTML, PDF) derive from it.

@@ -54,10 +54,10 @@ TEST(Shapes, LinesRunThroughTheCentreAndRoundFactorZeroIsSquare)
     round->SetShape(rpsRoundRect);
     RunToPages(*f.report);
     // Band origin 100,100.
-    EXPECT_EQ(Records(*f.report, {u"line"_s, u"roundrect"_s}),
-              (QStringList{u"line %1"_s.arg(Rect(Dev(200), Dev(201), Dev(700), Dev(201))),
-                           u"line %1"_s.arg(Rect(Dev(901), Dev(200), Dev(901), Dev(500))),
-                           u"roundrect %1 corner=0x0"_s.arg(Rect(Dev(1100), Dev(200), Dev(1400), Dev(400)))}))
+    EXPECT_EQ(Records(*f.report, { u"line"_s, u"roundrect"_s }),
+        (QStringList { u"line %1"_s.arg(Rect(Dev(200), Dev(201), Dev(700), Dev(201))),
+            u"line %1"_s.arg(Rect(Dev(901), Dev(200), Dev(901), Dev(500))),
+            u"roundrect %1 corner=0x0"_s.arg(Rect(Dev(1100), Dev(200), Dev(1400), Dev(400))) }))
         << f.report->Printer()->PageImage(1)->Dump().join(u'\n').toStdString();
 }
 
@@ -67,8 +67,9 @@ TEST(Shapes, RuleDrawsOneLineThroughTheMiddle)
     Fixture f;
     AddControl<TRpHRule>(f.band, 0, 45, 1693, 26);
     RunToPages(*f.report);
-    EXPECT_EQ(Records(*f.report, {u"line"_s, u"rect"_s, u"fill"_s}),
-              (QStringList{u"line %1"_s.arg(Rect(Dev(100), Dev(100 + 45 + 13), Dev(100 + 1693), Dev(100 + 45 + 13)))}));
+    EXPECT_EQ(Records(*f.report, { u"line"_s, u"rect"_s, u"fill"_s }),
+        (QStringList {
+            u"line %1"_s.arg(Rect(Dev(100), Dev(100 + 45 + 13), Dev(100 + 1693), Dev(100 + 45 + 13))) }));
 }
 
 QByteArray Png(int w, int h)
@@ -98,12 +99,13 @@ TEST(Pictures, UnscaledPictureTakesItsNaturalSizeCornerOrCentre)
     RunToPages(*f.report);
     const int inch = Dev(254);
     const int shift = (Dev(400) - inch) / 2;
-    const QStringList got = Records(*f.report, {u"picture"_s, u"clip"_s});
+    const QStringList got = Records(*f.report, { u"picture"_s, u"clip"_s });
     ASSERT_EQ(got.size(), 6) << got.join(u'\n').toStdString();
     EXPECT_EQ(got[0], u"clip %1"_s.arg(Rect(Dev(100), Dev(100), Dev(500), Dev(500))));
-    EXPECT_TRUE(got[1].startsWith(u"picture %1"_s.arg(Rect(Dev(100), Dev(100), Dev(100) + inch, Dev(100) + inch))));
-    EXPECT_TRUE(got[3].startsWith(u"picture %1"_s.arg(Rect(Dev(600) + shift, Dev(100) + shift, Dev(600) + shift + inch,
-                                                             Dev(100) + shift + inch))));
+    EXPECT_TRUE(
+        got[1].startsWith(u"picture %1"_s.arg(Rect(Dev(100), Dev(100), Dev(100) + inch, Dev(100) + inch))));
+    EXPECT_TRUE(got[3].startsWith(u"picture %1"_s.arg(
+        Rect(Dev(600) + shift, Dev(100) + shift, Dev(600) + shift + inch, Dev(100) + shift + inch))));
     // Larger than its control: clipped to the control.
     EXPECT_EQ(got[4], u"clip %1"_s.arg(Rect(Dev(1100), Dev(100), Dev(1200), Dev(200))));
 }
@@ -123,7 +125,7 @@ TEST(Pictures, InsidePropFitsAWidePictureIntoASquareBox)
 TEST(Pictures, FieldWithoutPictureFillsOnlyWhenStretched)
 {
     QObject form;
-    Database db({u"CREATE TABLE Images (Logo BLOB)"_s, u"INSERT INTO Images VALUES (x'00010203')"_s});
+    Database db({ u"CREATE TABLE Images (Logo BLOB)"_s, u"INSERT INTO Images VALUES (x'00010203')"_s });
     TReport* report = MakeReport(&form);
     TDataSet* images = db.Table(&form, u"Images"_s);
     TRpBand* band = AddBand(*report, rbDetail, 500);
@@ -137,14 +139,19 @@ TEST(Pictures, FieldWithoutPictureFillsOnlyWhenStretched)
     stretched->SetStretch(true);
     stretched->SetColor(QColor(10, 20, 30));
     RunToPages(*report);
-    EXPECT_EQ(Records(*report, {u"picture"_s, u"fill"_s}),
-              (QStringList{u"fill %1 #ff0a141e"_s.arg(Rect(Dev(600), Dev(100), Dev(900), Dev(400)))}));
+    EXPECT_EQ(Records(*report, { u"picture"_s, u"fill"_s }),
+        (QStringList { u"fill %1 #ff0a141e"_s.arg(Rect(Dev(600), Dev(100), Dev(900), Dev(400))) }));
 }
 
 // A filter with the fixed name and extension of one of the writers.
 class TNamedRecorder : public TRecordingFilter {
 public:
-    TNamedRecorder(const QString& name, const QString& ext) : TRecordingFilter(u"x"_s), name_(name), ext_(ext) {}
+    TNamedRecorder(const QString& name, const QString& ext)
+        : TRecordingFilter(u"x"_s)
+        , name_(name)
+        , ext_(ext)
+    {
+    }
     QString GetFilterName() const override { return name_; }
     QString GetExtension() const override { return ext_; }
 
@@ -158,7 +165,7 @@ struct WriterCase {
     QStringList expected; // AcceptGraphic and TextOut calls, class names only
 };
 
-class WriterSpecificControls : public ::testing::TestWithParam<WriterCase> {};
+class WriterSpecificControls : public ::testing::TestWithParam<WriterCase> { };
 
 TEST_P(WriterSpecificControls, ReachOnlyTheirWriters)
 {
@@ -182,11 +189,10 @@ TEST_P(WriterSpecificControls, ReachOnlyTheirWriters)
     EXPECT_EQ(got, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, WriterSpecificControls,
-    ::testing::Values(WriterCase{"Text", u"Text file"_s, u"TXT"_s, {}},
-                      WriterCase{"Html", u"HTML document"_s, u"HTM"_s, {u"TRpHRule"_s, u"%!lblLink!%"_s}},
-                      WriterCase{"Pdf", u"PDF document"_s, u"PDF"_s, {u"TRpHRule"_s, u"TRpPDFShape"_s}}),
+INSTANTIATE_TEST_SUITE_P(Controls, WriterSpecificControls,
+    ::testing::Values(WriterCase { "Text", u"Text file"_s, u"TXT"_s, {} },
+        WriterCase { "Html", u"HTML document"_s, u"HTM"_s, { u"TRpHRule"_s, u"%!lblLink!%"_s } },
+        WriterCase { "Pdf", u"PDF document"_s, u"PDF"_s, { u"TRpHRule"_s, u"TRpPDFShape"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ShowOnDocs off: nothing on paper, yet the HTML document still gets its marker (above).
@@ -201,7 +207,7 @@ TEST(Controls, HtmlLabelWithoutShowOnDocsPrintsNothingOnPaper)
     EXPECT_TRUE(PageWords(*f.report).isEmpty());
     link->SetShowOnDocs(true);
     RunToPages(*f.report);
-    EXPECT_EQ(PageWords(*f.report), (QStringList{u"1:Home page"_s}));
+    EXPECT_EQ(PageWords(*f.report), (QStringList { u"1:Home page"_s }));
 }
 
 } // namespace

@@ -48,9 +48,8 @@ TEST(Jpeg, GreyPictureDecodesAsRgb)
 TEST(Jpeg, DamagedBytesRaiseAnErrorNamingTheSource)
 {
     const QByteArray good = EncodeJpeg(TwoColourPicture(), 80, u"x"_s);
-    QList<QByteArray> damaged{QByteArray(), QByteArray("not a picture"),
-                              QByteArray::fromHex("FFD8FF"), good.left(good.size() / 2),
-                              good.left(good.size() - 2)};
+    QList<QByteArray> damaged { QByteArray(), QByteArray("not a picture"), QByteArray::fromHex("FFD8FF"),
+        good.left(good.size() / 2), good.left(good.size() - 2) };
     for (qsizetype cut = 3; cut < good.size(); cut += 37)
         damaged.append(good.left(cut));
     QByteArray flipped = good;

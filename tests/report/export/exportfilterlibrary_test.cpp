@@ -12,10 +12,13 @@ namespace {
 
 int gLiveFilters = 0;
 
-template <int N>
-class TNamedFilter : public TRpExportFilter {
+template <int N> class TNamedFilter : public TRpExportFilter {
 public:
-    explicit TNamedFilter(const QString& FileName) : TRpExportFilter(FileName) { ++gLiveFilters; }
+    explicit TNamedFilter(const QString& FileName)
+        : TRpExportFilter(FileName)
+    {
+        ++gLiveFilters;
+    }
     ~TNamedFilter() override { --gLiveFilters; }
     QString GetFilterName() const override { return N == 1 ? u"Text file"_s : u"PDF document"_s; }
     QString GetExtension() const override { return N == 1 ? u"TXT"_s : u"PDF"_s; }
@@ -44,7 +47,7 @@ TEST(ExportFilterLibrary, EntriesFollowRegistrationAndProbesAreFreed)
     library.AddFilter(TRpExportFilterClassOf<TTextLike>);
     EXPECT_EQ(gLiveFilters, 0);
     EXPECT_EQ(library.SaveDialogFilter(),
-              u"DedezAvodor file(*.BRP)|*.BRP|PDF document (*.PDF)|*.PDF|Text file (*.TXT)|*.TXT"_s);
+        u"DedezAvodor file(*.BRP)|*.BRP|PDF document (*.PDF)|*.PDF|Text file (*.TXT)|*.TXT"_s);
     ASSERT_EQ(library.Filters().size(), 2u);
     EXPECT_EQ(library.Filters()[1]->ExportFilterClass, TRpExportFilterClassOf<TTextLike>);
 }

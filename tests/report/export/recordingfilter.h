@@ -8,15 +8,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
 class TRecordingFilter : public TRpExportFilter {
 public:
     explicit TRecordingFilter(const QString& FileName, bool continuous = false)
-        : TRpExportFilter(FileName), continuous_(continuous)
+        : TRpExportFilter(FileName)
+        , continuous_(continuous)
     {
     }
 
@@ -27,7 +28,11 @@ public:
     void Start(int PaperWidth, int PaperLength, const TFont& Font) override
     {
         TRpExportFilter::Start(PaperWidth, PaperLength, Font);
-        Calls << QStringLiteral("Start %1 %2 %3 %4").arg(PaperWidth).arg(PaperLength).arg(Font.family).arg(Font.size);
+        Calls << QStringLiteral("Start %1 %2 %3 %4")
+                     .arg(PaperWidth)
+                     .arg(PaperLength)
+                     .arg(Font.family)
+                     .arg(Font.size);
     }
     void EndPage() override { Calls << QStringLiteral("EndPage"); }
     void NewPage() override { Calls << QStringLiteral("NewPage"); }
@@ -47,12 +52,13 @@ public:
     }
     void BandPrinted(long double X, long double Y, long double ExtraHeight, TRpCustomBand*) override
     {
-        Calls << QStringLiteral("BandPrinted %1 %2 %3").arg(double(X)).arg(double(Y)).arg(double(ExtraHeight));
+        Calls
+            << QStringLiteral("BandPrinted %1 %2 %3").arg(double(X)).arg(double(Y)).arg(double(ExtraHeight));
     }
     void TextOut(long double X, long double Y, const TFont&, const QColor&, TAlignment Alignment,
-                 const QString& Text) override
+        const QString& Text) override
     {
-        static const char* const names[] = {"L", "R", "C"};
+        static const char* const names[] = { "L", "R", "C" };
         Calls << QStringLiteral("TextOut %1 %2 %3 %4")
                      .arg(double(X))
                      .arg(double(Y))
@@ -74,7 +80,8 @@ public:
     {
         const char* mangled = typeid(*control).name();
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+        std::unique_ptr<char, void (*)(void*)> name(
+            abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
         return QString::fromLatin1(status == 0 ? name.get() : mangled);
     }
 

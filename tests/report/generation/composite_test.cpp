@@ -30,13 +30,15 @@ TEST(Composite, ReportsContinueOneDocumentAndItsPageNumbers)
     TRpCompositeReport composite(&form);
     QStringList finished;
     composite.OnAddReports = [&](TRpCompositeReport* c) { c->Reports() << first << second; };
-    composite.OnFinished = [&](QObject* sender) { finished << (sender == &composite ? u"composite"_s : sender == first ? u"first"_s : u"second"_s); };
+    composite.OnFinished = [&](QObject* sender) {
+        finished << (sender == &composite ? u"composite"_s : sender == first ? u"first"_s : u"second"_s);
+    };
 
     auto printer = std::make_unique<TRpPrinter>();
     printer->SetDestination(TRpPrinter::ToPages);
     ASSERT_TRUE(composite.RunInto(printer));
     EXPECT_EQ(printer->Status(), TRpPrinter::Finished);
-    EXPECT_EQ(finished, (QStringList{u"first"_s, u"second"_s, u"composite"_s}));
+    EXPECT_EQ(finished, (QStringList { u"first"_s, u"second"_s, u"composite"_s }));
 
     QStringList words;
     for (int n = 1; n <= printer->PageCount(); ++n)
@@ -45,8 +47,9 @@ TEST(Composite, ReportsContinueOneDocumentAndItsPageNumbers)
     // The second report continues below the first where there is room (its title), breaks
     // for its detail with its own page footer, numbering continues, and the last report
     // closes the last page.
-    EXPECT_EQ(words, (QStringList{u"1:First"_s, u"1:First detail"_s, u"1:Second"_s, u"1:Second page 1"_s,
-                                  u"2:Second detail"_s, u"2:Second page 2"_s}));
+    EXPECT_EQ(words,
+        (QStringList { u"1:First"_s, u"1:First detail"_s, u"1:Second"_s, u"1:Second page 1"_s,
+            u"2:Second detail"_s, u"2:Second page 2"_s }));
     // The reports keep their own recorders and tags.
     EXPECT_EQ(first->Printer(), nullptr);
     EXPECT_EQ(second->Tag, 0);

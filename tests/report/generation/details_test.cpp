@@ -44,7 +44,8 @@ TEST(Frames, ReachTheFilterAsTemporaryShapes)
     EXPECT_TRUE(shapes[0].startsWith(at)); // the label's fill
     EXPECT_TRUE(shapes[1].startsWith(at)); // its outline
     EXPECT_TRUE(shapes[2].startsWith(at)); // the band's top line
-    EXPECT_EQ(filter.CallsOf(u"TextOut"_s), (QStringList{u"TextOut %1 %2 L Boxed"_s.arg(100 + 4).arg(100 + 4)}));
+    EXPECT_EQ(
+        filter.CallsOf(u"TextOut"_s), (QStringList { u"TextOut %1 %2 L Boxed"_s.arg(100 + 4).arg(100 + 4) }));
 }
 
 // A group with ReprintOnNewPage prints its header again at the top of the next page.
@@ -54,7 +55,7 @@ TEST(Groups, HeaderReprintedOnNewPage)
     QStringList rows;
     for (int i = 0; i < 8; ++i)
         rows << u"'A', %1"_s.arg(i);
-    Database db(QStringList{u"CREATE TABLE L (Grp TEXT, N INTEGER)"_s} + Rows(u"L"_s, rows));
+    Database db(QStringList { u"CREATE TABLE L (Grp TEXT, N INTEGER)"_s } + Rows(u"L"_s, rows));
     TReport* report = MakeReport(&form);
     TDataSet* data = db.Table(&form, u"L"_s);
     report->SetDataSet(data);
@@ -71,8 +72,9 @@ TEST(Groups, HeaderReprintedOnNewPage)
     report->SortBands();
     RunToPages(*report);
     // Body 2770: header 50 + four details of 600 per page.
-    EXPECT_EQ(PageWords(*report), (QStringList{u"1:Group A"_s, u"1:0"_s, u"1:1"_s, u"1:2"_s, u"1:3"_s, u"2:Group A"_s,
-                                               u"2:4"_s, u"2:5"_s, u"2:6"_s, u"2:7"_s}));
+    EXPECT_EQ(PageWords(*report),
+        (QStringList { u"1:Group A"_s, u"1:0"_s, u"1:1"_s, u"1:2"_s, u"1:3"_s, u"2:Group A"_s, u"2:4"_s,
+            u"2:5"_s, u"2:6"_s, u"2:7"_s }));
 }
 
 // Rich text near the page bottom grows its band in steps of 50 and continues on the next

@@ -3,8 +3,8 @@
 
 #include "genfixture.h"
 
-#include "report/controls/rpshape.h"
 #include "report/controls/rpdbtext.h"
+#include "report/controls/rpshape.h"
 #include "report/export/recordingfilter.h"
 #include "report/pages/rpmessages.h"
 
@@ -46,11 +46,11 @@ TEST(Export, CallsArriveInOrderWithNativeTextAndDevicePictures)
 
     const int x = Dev(200), y = Dev(210); // the shape's band origin 100,100 plus its 100,10
     EXPECT_EQ(filter.Calls,
-              (QStringList{u"Start 2100 2970 Arial 10"_s, u"EndPage"_s, u"NewPage"_s,
-                           // Right-aligned: the anchor is the label's right edge, native units.
-                           u"TextOut 700 100 R Invoice"_s, u"BandPrinted 100 100 0"_s,
-                           u"AcceptGraphic %1 %2 TRpShape %3x%4"_s.arg(x).arg(y).arg(shape->Width()).arg(shape->Height()),
-                           u"TextOut 500 200 L Line"_s, u"BandPrinted 100 200 0"_s, u"EndPage"_s, u"Finish"_s}));
+        (QStringList { u"Start 2100 2970 Arial 10"_s, u"EndPage"_s, u"NewPage"_s,
+            // Right-aligned: the anchor is the label's right edge, native units.
+            u"TextOut 700 100 R Invoice"_s, u"BandPrinted 100 100 0"_s,
+            u"AcceptGraphic %1 %2 TRpShape %3x%4"_s.arg(x).arg(y).arg(shape->Width()).arg(shape->Height()),
+            u"TextOut 500 200 L Line"_s, u"BandPrinted 100 200 0"_s, u"EndPage"_s, u"Finish"_s }));
     EXPECT_FALSE(filter.Active());
     // The report is back as it was: its recorder, drawing on, no filter.
     EXPECT_EQ(report->Printer(), previous);
@@ -66,7 +66,7 @@ TEST(Export, ContinuousFilterProducesOnePage)
     QStringList rows;
     for (int i = 0; i < 80; ++i)
         rows << QString::number(i);
-    Database db(QStringList{u"CREATE TABLE N (V INTEGER)"_s} + Rows(u"N"_s, rows));
+    Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, rows));
     TReport* report = MakeReport(&form);
     report->SetDataSet(db.Table(&form, u"N"_s));
     TRpBand* detail = AddBand(*report, rbDetail, 100);
@@ -107,7 +107,7 @@ TEST(Export, FilterFailureLeavesTheReportAsItWas)
     EXPECT_TRUE(report->DrawToCanvas);
     // And the report runs again normally afterwards.
     RunToPages(*report);
-    EXPECT_EQ(PageWords(*report), (QStringList{u"1:Invoice"_s, u"1:Line"_s}));
+    EXPECT_EQ(PageWords(*report), (QStringList { u"1:Invoice"_s, u"1:Line"_s }));
 }
 
 TReport* LongReport(QObject* form, Database& db)
@@ -136,7 +136,7 @@ QStringList Numbers(int n)
 TEST(Cancel, RequestCancelEndsTheDocumentWithPagesSoFar)
 {
     QObject form;
-    Database db(QStringList{u"CREATE TABLE N (V INTEGER)"_s} + Rows(u"N"_s, Numbers(20)));
+    Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, Numbers(20)));
     TReport* report = LongReport(&form, db);
     report->OnEndPage = [](TCustomReport* r) {
         if (r->PageNumber == 2)
@@ -157,7 +157,7 @@ TEST(Cancel, RequestCancelEndsTheDocumentWithPagesSoFar)
 TEST(Cancel, CancelReportAbandonsTheDocument)
 {
     QObject form;
-    Database db(QStringList{u"CREATE TABLE N (V INTEGER)"_s} + Rows(u"N"_s, Numbers(20)));
+    Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, Numbers(20)));
     TReport* report = LongReport(&form, db);
     report->OnEndPage = [](TCustomReport* r) {
         if (r->PageNumber == 2)
@@ -181,12 +181,13 @@ TEST(Cancel, CancelReportAbandonsTheDocument)
 TEST(Cancel, PreviewClosedWhileRunningCancels)
 {
     QObject form;
-    Database db(QStringList{u"CREATE TABLE N (V INTEGER)"_s} + Rows(u"N"_s, Numbers(20)));
+    Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, Numbers(20)));
     TReport* report = LongReport(&form, db);
     report->OnPreview = [](QObject*) {};
     report->OnEndPage = [](TCustomReport* r) {
         if (r->PageNumber == 1)
-            QCoreApplication::postEvent(r->Printer()->ReportWindow(), new TRpMessageEvent(RpMessage::PreviewClosed, 0));
+            QCoreApplication::postEvent(
+                r->Printer()->ReportWindow(), new TRpMessageEvent(RpMessage::PreviewClosed, 0));
     };
     report->PreviewReport();
     EXPECT_TRUE(report->Cancelled);

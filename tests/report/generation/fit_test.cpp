@@ -50,7 +50,7 @@ struct AlignCase {
     int currentY, expected;
 };
 
-class AlignToBottomTest : public ::testing::TestWithParam<AlignCase> {};
+class AlignToBottomTest : public ::testing::TestWithParam<AlignCase> { };
 
 TEST_P(AlignToBottomTest, PlacesTheBand)
 {
@@ -59,11 +59,11 @@ TEST_P(AlignToBottomTest, PlacesTheBand)
 }
 
 INSTANTIATE_TEST_SUITE_P(BandFitting, AlignToBottomTest,
-                         ::testing::Values(AlignCase{"MovesDownToTheBodyBottom", 200, 127, 0, 2970, 500, 2643},
-                                           AlignCase{"StaysAboveTheFooter", 200, 127, 100, 2970, 500, 2543},
-                                           AlignCase{"DoesNotFitStaysPut", 200, 127, 100, 2970, 2600, 2600},
-                                           AlignCase{"ExactFitMoves", 200, 127, 0, 2970, 2643, 2643}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(AlignCase { "MovesDownToTheBodyBottom", 200, 127, 0, 2970, 500, 2643 },
+        AlignCase { "StaysAboveTheFooter", 200, 127, 100, 2970, 500, 2543 },
+        AlignCase { "DoesNotFitStaysPut", 200, 127, 100, 2970, 2600, 2600 },
+        AlignCase { "ExactFitMoves", 200, 127, 0, 2970, 2643, 2643 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BreakCase {
     const char* name;
@@ -74,7 +74,7 @@ struct BreakCase {
     bool expected;
 };
 
-class BreakTest : public ::testing::TestWithParam<BreakCase> {};
+class BreakTest : public ::testing::TestWithParam<BreakCase> { };
 
 TEST_P(BreakTest, Decides)
 {
@@ -82,13 +82,12 @@ TEST_P(BreakTest, Decides)
     EXPECT_EQ(BandNeedsNewColumn(c.pageNumber, c.pageFooter, c.need, c.space, c.body), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BandFitting, BreakTest,
-    ::testing::Values(BreakCase{"FirstBandStartsAPage", 0, false, 10, 0, 2716, true},
-                      BreakCase{"FitsStays", 1, false, 100, 100, 2716, false},
-                      BreakCase{"TooTallForTheRestBreaks", 1, false, 101, 100, 2716, true},
-                      BreakCase{"TallerThanTheBodyPrintsWhereItIs", 1, false, 3000, 100, 2716, false},
-                      BreakCase{"PageFooterNeverBreaks", 1, true, 500, 0, 2716, false}),
+INSTANTIATE_TEST_SUITE_P(BandFitting, BreakTest,
+    ::testing::Values(BreakCase { "FirstBandStartsAPage", 0, false, 10, 0, 2716, true },
+        BreakCase { "FitsStays", 1, false, 100, 100, 2716, false },
+        BreakCase { "TooTallForTheRestBreaks", 1, false, 101, 100, 2716, true },
+        BreakCase { "TallerThanTheBodyPrintsWhereItIs", 1, false, 3000, 100, 2716, false },
+        BreakCase { "PageFooterNeverBreaks", 1, true, 500, 0, 2716, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BandFitting, ColumnWidthWithoutDetailBand)

@@ -2,26 +2,26 @@
 
 #include "genfixture.h"
 
+#include "report/controls/rpdbtext.h"
 #include "report/controls/rpexpr.h"
 #include "report/controls/rpmemo.h"
-#include "report/controls/rpdbtext.h"
+#include "report/rpchildband.h"
 #include "report/rpgroup.h"
 #include "report/rpsubdetail.h"
-#include "report/rpchildband.h"
 
 using namespace gentest;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QStringList kProducts = QStringList{u"CREATE TABLE Products (Name TEXT, Amount INTEGER)"_s}
-    + Rows(u"Products"_s, {u"'Paper', 10"_s, u"'Ink', 20"_s, u"'Toner', 30"_s});
-const QStringList kExpenses = QStringList{u"CREATE TABLE Expenses (Name TEXT, Amount INTEGER)"_s}
-    + Rows(u"Expenses"_s, {u"'Travel', 5"_s});
-const QStringList kEmpty = {u"CREATE TABLE NoLines (Name TEXT, Amount INTEGER)"_s};
+const QStringList kProducts = QStringList { u"CREATE TABLE Products (Name TEXT, Amount INTEGER)"_s }
+    + Rows(u"Products"_s, { u"'Paper', 10"_s, u"'Ink', 20"_s, u"'Toner', 30"_s });
+const QStringList kExpenses = QStringList { u"CREATE TABLE Expenses (Name TEXT, Amount INTEGER)"_s }
+    + Rows(u"Expenses"_s, { u"'Travel', 5"_s });
+const QStringList kEmpty = { u"CREATE TABLE NoLines (Name TEXT, Amount INTEGER)"_s };
 
-TRpSubDetail* AddSubDetail(TCustomReport& report, QObject* form, TDataSet* data, const QString& field,
-                           long double height = 50)
+TRpSubDetail* AddSubDetail(
+    TCustomReport& report, QObject* form, TDataSet* data, const QString& field, long double height = 50)
 {
     auto* sub = new TRpSubDetail(form);
     sub->SetParent(&report);
@@ -49,9 +49,10 @@ TEST(Generation, ReportWithoutMasterPrintsTitleDetailSubDetailsSummaryAndFooter)
     AddLabel(AddBand(*report, rbPageFooter, 40), u"Footer"_s);
 
     RunToPages(*report);
-    EXPECT_EQ(PageTexts(*report), (QStringList{T(1, 100, u"Header"_s), T(1, 150, u"Title"_s), T(1, 250, u"Detail"_s),
-                                               T(1, 330, u"Paper"_s), T(1, 380, u"Ink"_s), T(1, 430, u"Toner"_s),
-                                               T(1, 480, u"Travel"_s), T(1, 530, u"Summary"_s), T(1, 2830, u"Footer"_s)}));
+    EXPECT_EQ(PageTexts(*report),
+        (QStringList { T(1, 100, u"Header"_s), T(1, 150, u"Title"_s), T(1, 250, u"Detail"_s),
+            T(1, 330, u"Paper"_s), T(1, 380, u"Ink"_s), T(1, 430, u"Toner"_s), T(1, 480, u"Travel"_s),
+            T(1, 530, u"Summary"_s), T(1, 2830, u"Footer"_s) }));
     EXPECT_EQ(report->Printer()->Status(), TRpPrinter::Finished);
     EXPECT_FALSE(report->Running);
 }
@@ -62,7 +63,7 @@ struct EmptyCase {
     QStringList expected;
 };
 
-class EmptySubDetail : public ::testing::TestWithParam<EmptyCase> {};
+class EmptySubDetail : public ::testing::TestWithParam<EmptyCase> { };
 
 TEST_P(EmptySubDetail, PrintsHeaderBandAndFooterOnlyWhenAsked)
 {
@@ -86,11 +87,11 @@ TEST_P(EmptySubDetail, PrintsHeaderBandAndFooterOnlyWhenAsked)
     EXPECT_EQ(PageWords(*report), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generation, EmptySubDetail,
-    ::testing::Values(EmptyCase{"WithoutPrintIfEmpty", false, {u"1:Detail"_s}},
-                      // The band prints once; its field text is empty and draws nothing.
-                      EmptyCase{"WithPrintIfEmpty", true, {u"1:Detail"_s, u"1:Lines"_s, u"1:Line"_s, u"1:End of lines"_s}}),
+INSTANTIATE_TEST_SUITE_P(Generation, EmptySubDetail,
+    ::testing::Values(EmptyCase { "WithoutPrintIfEmpty", false, { u"1:Detail"_s } },
+        // The band prints once; its field text is empty and draws nothing.
+        EmptyCase {
+            "WithPrintIfEmpty", true, { u"1:Detail"_s, u"1:Lines"_s, u"1:Line"_s, u"1:End of lines"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Master cursor over three products with a detail band of 1000 (0.1 mm): two fit on the
@@ -107,20 +108,22 @@ TEST(Generation, DetailBreaksToNewPageAndTallDetailStartsAtTheTop)
     name->SetDataField(u"Name"_s);
     name->SetAutoSize(false);
     RunToPages(*report);
-    EXPECT_EQ(PageTexts(*report), (QStringList{T(1, 100, u"Paper"_s), T(1, 1100, u"Ink"_s), T(2, 100, u"Toner"_s)}));
+    EXPECT_EQ(PageTexts(*report),
+        (QStringList { T(1, 100, u"Paper"_s), T(1, 1100, u"Ink"_s), T(2, 100, u"Toner"_s) }));
 
     // Taller than the body: it cannot fit anywhere, so it prints from the top of a fresh page
     // rather than below the previous record, off the paper.
     detail->Size().SetNativeHeight(3000);
     RunToPages(*report);
-    EXPECT_EQ(PageTexts(*report), (QStringList{T(1, 100, u"Paper"_s), T(2, 100, u"Ink"_s), T(3, 100, u"Toner"_s)}));
+    EXPECT_EQ(PageTexts(*report),
+        (QStringList { T(1, 100, u"Paper"_s), T(2, 100, u"Ink"_s), T(3, 100, u"Toner"_s) }));
 }
 
 TEST(Generation, TwoColumnsReprintTheColumnHeader)
 {
     QObject form;
-    Database db(QStringList{u"CREATE TABLE N (V INTEGER)"_s}
-                + Rows(u"N"_s, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+    Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s }
+        + Rows(u"N"_s, { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s }));
     TReport* report = MakeReport(&form);
     report->Page().SetColumns(2);
     report->SetDataSet(db.Table(&form, u"N"_s));
@@ -141,8 +144,10 @@ TEST(Generation, TwoColumnsReprintTheColumnHeader)
     const auto C = [](int page, int column, long double y, const QString& text) {
         return u"%1 %2 %3 %4"_s.arg(page).arg(column).arg(Dev(y)).arg(text);
     };
-    EXPECT_EQ(got, (QStringList{C(1, 1, 100, u"Col"_s), C(1, 1, 200, u"1"_s), C(1, 1, 1500, u"2"_s), C(1, 2, 100, u"Col"_s),
-                                C(1, 2, 200, u"3"_s), C(1, 2, 1500, u"4"_s), C(2, 1, 100, u"Col"_s), C(2, 1, 200, u"5"_s)}));
+    EXPECT_EQ(got,
+        (QStringList { C(1, 1, 100, u"Col"_s), C(1, 1, 200, u"1"_s), C(1, 1, 1500, u"2"_s),
+            C(1, 2, 100, u"Col"_s), C(1, 2, 200, u"3"_s), C(1, 2, 1500, u"4"_s), C(2, 1, 100, u"Col"_s),
+            C(2, 1, 200, u"5"_s) }));
 }
 
 TEST(Generation, ForceNewPageRightAfterTheTitleLeavesNoBlankPage)
@@ -161,8 +166,9 @@ TEST(Generation, ForceNewPageRightAfterTheTitleLeavesNoBlankPage)
     AddLabel(AddBand(*report, rbDetail, 50), u"Detail"_s);
     report->SortBands();
     RunToPages(*report);
-    EXPECT_EQ(PageWords(*report), (QStringList{u"1:Title"_s, u"1:Group"_s, u"1:Detail"_s, u"2:Group"_s, u"2:Detail"_s,
-                                               u"3:Group"_s, u"3:Detail"_s}));
+    EXPECT_EQ(PageWords(*report),
+        (QStringList { u"1:Title"_s, u"1:Group"_s, u"1:Detail"_s, u"2:Group"_s, u"2:Detail"_s, u"3:Group"_s,
+            u"3:Detail"_s }));
 }
 
 TEST(Generation, FirstForceNewColumnIsAbsorbed)
@@ -185,17 +191,18 @@ TEST(Generation, FirstForceNewColumnIsAbsorbed)
         got << u"%1 %2 %3"_s.arg(t.x).arg(t.y).arg(t.text);
     // Paper opens the page; Ink's break is the absorbed first one; Toner's breaks.
     const int width = int(detail->Size().NativeWidth());
-    EXPECT_EQ(got, (QStringList{u"%1 %2 Paper"_s.arg(Dev(100)).arg(Dev(100)),
-                                u"%1 %2 Ink"_s.arg(Dev(100)).arg(Dev(150)),
-                                u"%1 %2 Toner"_s.arg(Dev(100 + width)).arg(Dev(100))}));
+    EXPECT_EQ(got,
+        (QStringList { u"%1 %2 Paper"_s.arg(Dev(100)).arg(Dev(100)),
+            u"%1 %2 Ink"_s.arg(Dev(100)).arg(Dev(150)),
+            u"%1 %2 Toner"_s.arg(Dev(100 + width)).arg(Dev(100)) }));
     EXPECT_EQ(printer->PageCount(), 1);
 }
 
 TEST(Generation, GroupFooterSeesTheLastRecordOfItsGroup)
 {
     QObject form;
-    Database db(QStringList{u"CREATE TABLE L (Grp TEXT, Item TEXT)"_s}
-                + Rows(u"L"_s, {u"'A', 'a1'"_s, u"'A', 'a2'"_s, u"'B', 'b1'"_s}));
+    Database db(QStringList { u"CREATE TABLE L (Grp TEXT, Item TEXT)"_s }
+        + Rows(u"L"_s, { u"'A', 'a1'"_s, u"'A', 'a2'"_s, u"'B', 'b1'"_s }));
     TReport* report = MakeReport(&form);
     TDataSet* data = db.Table(&form, u"L"_s);
     report->SetDataSet(data);
@@ -218,7 +225,8 @@ TEST(Generation, GroupFooterSeesTheLastRecordOfItsGroup)
     AddLabel(detail, u"-"_s);
     report->SortBands();
     RunToPages(*report);
-    EXPECT_EQ(PageWords(*report), (QStringList{u"1:A"_s, u"1:-"_s, u"1:-"_s, u"1:a2"_s, u"1:B"_s, u"1:-"_s, u"1:b1"_s}));
+    EXPECT_EQ(PageWords(*report),
+        (QStringList { u"1:A"_s, u"1:-"_s, u"1:-"_s, u"1:a2"_s, u"1:B"_s, u"1:-"_s, u"1:b1"_s }));
 }
 
 // With LastPageFooter off the last page has no footer, so a bottom-aligned summary sits on
@@ -235,11 +243,12 @@ TEST(Generation, BottomAlignedSummaryWithoutLastPageFooter)
     AddLabel(AddBand(*report, rbPageFooter, 100), u"Footer"_s);
     RunToPages(*report);
     // 2970 - 100 (bottom margin) - 200 = 2670.
-    EXPECT_EQ(PageTexts(*report), (QStringList{T(1, 100, u"Detail"_s), T(1, 2670, u"Summary"_s)}));
+    EXPECT_EQ(PageTexts(*report), (QStringList { T(1, 100, u"Detail"_s), T(1, 2670, u"Summary"_s) }));
 
     report->Options.Include(TRpReportOption::LastPageFooter);
     RunToPages(*report);
-    EXPECT_EQ(PageTexts(*report), (QStringList{T(1, 100, u"Detail"_s), T(1, 2570, u"Summary"_s), T(1, 2770, u"Footer"_s)}));
+    EXPECT_EQ(PageTexts(*report),
+        (QStringList { T(1, 100, u"Detail"_s), T(1, 2570, u"Summary"_s), T(1, 2770, u"Footer"_s) }));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ public:
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
         // One transaction: fixtures of many rows would otherwise wait for a sync per row.
-        const QStringList all = QStringList{QStringLiteral("BEGIN")} + statements + QStringList{QStringLiteral("COMMIT")};
+        const QStringList all
+            = QStringList { QStringLiteral("BEGIN") } + statements + QStringList { QStringLiteral("COMMIT") };
         for (const QString& sql : all) {
             char* error = nullptr;
             EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
@@ -45,7 +46,8 @@ public:
             sqlite3_free(error);
         }
         sqlite3_close(db);
-        connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path_ + u';');
+        connection.SetConnectionString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path_ + u';');
         connection.Open();
     }
 
@@ -86,7 +88,8 @@ inline TRpBand* AddBand(TCustomReport& report, TRpBandType type, long double hei
 }
 
 template <class Control>
-Control* AddControl(TRpCustomBand* band, long double left, long double top, long double width, long double height)
+Control* AddControl(
+    TRpCustomBand* band, long double left, long double top, long double width, long double height)
 {
     auto* control = new Control(band->Owner());
     control->SetParent(band);
@@ -97,8 +100,8 @@ Control* AddControl(TRpCustomBand* band, long double left, long double top, long
     return control;
 }
 
-inline TRpLabel* AddLabel(TRpCustomBand* band, const QString& caption, long double left = 0, long double top = 0,
-                          long double width = 600, long double height = 50)
+inline TRpLabel* AddLabel(TRpCustomBand* band, const QString& caption, long double left = 0,
+    long double top = 0, long double width = 600, long double height = 50)
 {
     auto* label = AddControl<TRpLabel>(band, left, top, width, height);
     label->SetAutoSize(false);

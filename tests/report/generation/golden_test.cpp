@@ -32,8 +32,8 @@ QString Recorded(TCustomReport& report)
 TEST(Golden, SmallMultiBandReport)
 {
     QObject form;
-    Database db(QStringList{u"CREATE TABLE Lines (Item TEXT, Amount INTEGER)"_s}
-                + Rows(u"Lines"_s, {u"'Paper', 12"_s, u"'Ink', 30"_s, u"'Toner', 58"_s}));
+    Database db(QStringList { u"CREATE TABLE Lines (Item TEXT, Amount INTEGER)"_s }
+        + Rows(u"Lines"_s, { u"'Paper', 12"_s, u"'Ink', 30"_s, u"'Toner', 58"_s }));
     TReport* report = MakeReport(&form);
     report->ReportTitle = u"Golden"_s;
     TDataSet* lines = db.Table(&form, u"Lines"_s);

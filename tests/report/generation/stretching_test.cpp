@@ -3,9 +3,9 @@
 
 #include "genfixture.h"
 
+#include "report/controls/rpdbtext.h"
 #include "report/controls/rpexpr.h"
 #include "report/controls/rpmemo.h"
-#include "report/controls/rpdbtext.h"
 #include "report/controls/rpsysdata.h"
 #include "report/rpsubdetail.h"
 
@@ -56,7 +56,8 @@ TEST(Stretching, MemoContinuesOnNextPageWithoutRepeatingOtherControls)
     const QStringList texts = PageTexts(*report);
     const int firstOnPage2 = int(texts.indexOf(QRegularExpression(u"2 .*"_s)));
     ASSERT_GT(firstOnPage2, 2) << texts.join(u", "_s).toStdString();
-    EXPECT_TRUE(texts.at(firstOnPage2).startsWith(u"2 %1 line"_s.arg(Dev(100)))) << texts.at(firstOnPage2).toStdString();
+    EXPECT_TRUE(texts.at(firstOnPage2).startsWith(u"2 %1 line"_s.arg(Dev(100))))
+        << texts.at(firstOnPage2).toStdString();
     EXPECT_EQ(texts.last().section(u' ', 2), u"After"_s);
     EXPECT_EQ(report->Printer()->PageCount(), 2);
 }
@@ -104,7 +105,8 @@ TEST(Stretching, TwoLabelsShareTheBandGrowth)
     EXPECT_EQ(texts.size(), 11);
     // The band grew to hold six lines of the right memo: "After" follows its last line.
     const long double sixLines = 6 * lh;
-    const int grownBy = billora::RoundToEven(60 + (sixLines - 60 - 1 > 0 ? std::ceil((sixLines - 61) / lh) * lh : 0));
+    const int grownBy
+        = billora::RoundToEven(60 + (sixLines - 60 - 1 > 0 ? std::ceil((sixLines - 61) / lh) * lh : 0));
     EXPECT_EQ(texts.last(), T(1, 100 + grownBy, u"After"_s));
 }
 
@@ -121,7 +123,8 @@ TEST(Stretching, LabelWrapsAtTheWidthOfTwoWords)
     TRpLabel* crlf = AddLabel(detail, u"Net\r\namount"_s, 1000, 0, 600, 300);
     crlf->SetWordWrap(true);
     RunToPages(*report);
-    EXPECT_EQ(PageWords(*report), (QStringList{u"1:Net amount "_s, u"1:due"_s, u"1:Net"_s, u"1:amount"_s}));
+    EXPECT_EQ(
+        PageWords(*report), (QStringList { u"1:Net amount "_s, u"1:due"_s, u"1:Net"_s, u"1:amount"_s }));
 }
 
 // AutoSize: a right-aligned label keeps its right edge, a centred one its centre.
@@ -151,7 +154,8 @@ TEST(Stretching, AutoSizeKeepsRightEdgeAndCentre)
 TEST(Stretching, ExprSumWithSubDetailMaster)
 {
     QObject form;
-    Database db(QStringList{u"CREATE TABLE Lines (Amount INTEGER)"_s} + Rows(u"Lines"_s, {u"10"_s, u"20"_s, u"12"_s}));
+    Database db(QStringList { u"CREATE TABLE Lines (Amount INTEGER)"_s }
+        + Rows(u"Lines"_s, { u"10"_s, u"20"_s, u"12"_s }));
     TReport* report = MakeReport(&form);
     AddLabel(AddBand(*report, rbDetail, 50), u"Invoice"_s);
     TDataSet* lines = db.Table(&form, u"Lines"_s);
@@ -176,7 +180,8 @@ TEST(Stretching, ExprSumWithSubDetailMaster)
     RunToPages(*report);
     const QStringList words = PageWords(*report);
     ASSERT_EQ(words.size(), 7) << words.join(u", "_s).toStdString();
-    EXPECT_EQ(words.mid(0, 6), (QStringList{u"1:Invoice"_s, u"1:10"_s, u"1:20"_s, u"1:12"_s, u"1:42"_s, u"1:Page 1"_s}));
+    EXPECT_EQ(words.mid(0, 6),
+        (QStringList { u"1:Invoice"_s, u"1:10"_s, u"1:20"_s, u"1:12"_s, u"1:42"_s, u"1:Page 1"_s }));
     // A bad expression prints the evaluator's message instead of failing the run.
     EXPECT_FALSE(words.at(6).mid(2).isEmpty());
     EXPECT_EQ(sum->Caption(), u"SUM(tableLines.Amount)"_s);
