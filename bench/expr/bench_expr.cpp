@@ -35,14 +35,15 @@ struct Fixture {
         sqlite3* db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
         sqlite3_exec(db,
-                     "create table InvoiceDetails (LineID integer primary key, InvoiceID integer, "
-                     "Description text(255), Cost money, Quantity money, Tax money, Total money);"
-                     "create table Invoices (InvoiceID integer primary key, InvoiceNumber text(255));"
-                     "insert into Invoices values (1, 'A-1');",
-                     nullptr, nullptr, nullptr);
+            "create table InvoiceDetails (LineID integer primary key, InvoiceID integer, "
+            "Description text(255), Cost money, Quantity money, Tax money, Total money);"
+            "create table Invoices (InvoiceID integer primary key, InvoiceNumber text(255));"
+            "insert into Invoices values (1, 'A-1');",
+            nullptr, nullptr, nullptr);
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         for (int i = 0; i < kRows; ++i) {
-            const QByteArray sql = QStringLiteral("insert into InvoiceDetails values (%1, 1, 'line %1', %2, 20000, 160000, %3)")
+            const QByteArray sql = QStringLiteral(
+                "insert into InvoiceDetails values (%1, 1, 'line %1', %2, 20000, 160000, %3)")
                                        .arg(i + 1)
                                        .arg(10000 * (i % 97))
                                        .arg(23200 * (i % 97))
@@ -52,7 +53,8 @@ struct Fixture {
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(db);
 
-        connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + u';');
+        connection.SetConnectionString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + u';');
         connection.Open();
         details = std::make_unique<TADOTable>();
         details->setObjectName(QStringLiteral("tableInvoiceDetails"));
@@ -64,7 +66,7 @@ struct Fixture {
         invoice->SetConnection(&connection);
         invoice->SetTableName(QStringLiteral("Invoices"));
         invoice->Open();
-        cursors = {invoice.get(), details.get()};
+        cursors = { invoice.get(), details.get() };
     }
 };
 
@@ -116,7 +118,8 @@ void BM_Compile200(benchmark::State& state)
     Fixture& f = Shared();
     const QString text = QStringLiteral(
         "IF(tableInvoiceDetails.Quantity > 1, UPPER('pieces of ' + STR(Quantity)), 'piece') + ' at ' + "
-        "FORMATNUMERIC('#0.00', tableInvoiceDetails.Cost * (1 + Tax / 100)) + ' - ' + tableInvoice.InvoiceNumber");
+        "FORMATNUMERIC('#0.00', tableInvoiceDetails.Cost * (1 + Tax / 100)) + ' - ' + "
+        "tableInvoice.InvoiceNumber");
     state.counters["chars"] = double(text.size());
     TRpEvaluator e;
     e.SetCursors(&f.cursors);

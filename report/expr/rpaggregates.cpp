@@ -6,11 +6,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const TRpEvFunctionTexts SumTexts{u"SUM", u"SUM(<X>)", u"Sums the numeric <X>", u"3N"};
-const TRpEvFunctionTexts CountTexts{u"COUNT", u"COUNT", u"Increments for each iteration", u"3"};
-const TRpEvFunctionTexts MaxTexts{u"MAX", u"MAX(<X>)", u"Returns the highest <X>", u"3V"};
-const TRpEvFunctionTexts MinTexts{u"MIN", u"MIN( <V>) ", u"Returns the lowest <X>", u"3N"};
-const TRpEvFunctionTexts AverageTexts{u"AVERAGE", u"AVERAGE(<X>)", u"Returns the average of numeric <X>", u"3N"};
+const TRpEvFunctionTexts SumTexts { u"SUM", u"SUM(<X>)", u"Sums the numeric <X>", u"3N" };
+const TRpEvFunctionTexts CountTexts { u"COUNT", u"COUNT", u"Increments for each iteration", u"3" };
+const TRpEvFunctionTexts MaxTexts { u"MAX", u"MAX(<X>)", u"Returns the highest <X>", u"3V" };
+const TRpEvFunctionTexts MinTexts { u"MIN", u"MIN( <V>) ", u"Returns the lowest <X>", u"3N" };
+const TRpEvFunctionTexts AverageTexts { u"AVERAGE", u"AVERAGE(<X>)", u"Returns the average of numeric <X>",
+    u"3N" };
 
 bool IsNumeric(const TRpEvValue& v)
 {
@@ -51,9 +52,13 @@ int CompareValues(const TRpEvValue& a, const TRpEvValue& b)
 
 // ---- SUM
 
-TRpEvSumFunction::TRpEvSumFunction() : TRpEvSumFunction(SumTexts) {}
+TRpEvSumFunction::TRpEvSumFunction()
+    : TRpEvSumFunction(SumTexts)
+{
+}
 
-TRpEvSumFunction::TRpEvSumFunction(const TRpEvFunctionTexts& texts) : TRpEvBuiltinFunction(texts)
+TRpEvSumFunction::TRpEvSumFunction(const TRpEvFunctionTexts& texts)
+    : TRpEvBuiltinFunction(texts)
 {
     Aggregate = true;
     TRpEvSumFunction::ResetState();
@@ -73,7 +78,7 @@ void TRpEvSumFunction::AddToSum(const TRpEvValue& v)
         return;
     }
     if (Sum.Kind == evError)
-        return;  // stays until the next reset
+        return; // stays until the next reset
     if (!IsNumeric(v)) {
         Sum = AggregateError(v);
         return;
@@ -107,7 +112,8 @@ void TRpEvSumFunction::Apply(TRpEvValue& Value)
 
 // ---- AVERAGE
 
-TRpEvAverageFunction::TRpEvAverageFunction() : TRpEvSumFunction(AverageTexts)
+TRpEvAverageFunction::TRpEvAverageFunction()
+    : TRpEvSumFunction(AverageTexts)
 {
     TRpEvAverageFunction::ResetState();
 }
@@ -138,10 +144,14 @@ void TRpEvAverageFunction::Apply(TRpEvValue& Value)
 
 // ---- MAX and MIN
 
-TRpEvMaxFunction::TRpEvMaxFunction() : TRpEvMaxFunction(MaxTexts, true) {}
+TRpEvMaxFunction::TRpEvMaxFunction()
+    : TRpEvMaxFunction(MaxTexts, true)
+{
+}
 
 TRpEvMaxFunction::TRpEvMaxFunction(const TRpEvFunctionTexts& texts, bool keepGreater)
-    : TRpEvBuiltinFunction(texts), KeepGreater(keepGreater)
+    : TRpEvBuiltinFunction(texts)
+    , KeepGreater(keepGreater)
 {
     Aggregate = true;
     TRpEvMaxFunction::ResetState();
@@ -164,7 +174,7 @@ void TRpEvMaxFunction::Accumulate()
         return;
     }
     if (Stored.Kind == evError)
-        return;  // a stored error stays
+        return; // a stored error stays
     if (v.Kind == evError) {
         Stored = v;
         return;
@@ -182,11 +192,15 @@ void TRpEvMaxFunction::Apply(TRpEvValue& Value)
         Value = Assigned ? Stored : TRpEvValue::Integer(0);
 }
 
-TRpEvMinFunction::TRpEvMinFunction() : TRpEvMaxFunction(MinTexts, false) {}
+TRpEvMinFunction::TRpEvMinFunction()
+    : TRpEvMaxFunction(MinTexts, false)
+{
+}
 
 // ---- COUNT
 
-TRpEvCountFunction::TRpEvCountFunction() : TRpEvBuiltinFunction(CountTexts)
+TRpEvCountFunction::TRpEvCountFunction()
+    : TRpEvBuiltinFunction(CountTexts)
 {
     Aggregate = true;
 }

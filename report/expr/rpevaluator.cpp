@@ -58,7 +58,11 @@ std::unique_ptr<TRpEvElement> ErrorElement(const QString& message)
 
 class NestingGuard {
 public:
-    explicit NestingGuard(TRpEvaluator& e) : Evaluator(e), Ok(e.Enter()) {}
+    explicit NestingGuard(TRpEvaluator& e)
+        : Evaluator(e)
+        , Ok(e.Enter())
+    {
+    }
     ~NestingGuard() { --Evaluator.Nesting; }
     TRpEvaluator& Evaluator;
     const bool Ok;
@@ -110,7 +114,7 @@ void TRpEvaluator::Compile(const QString& Text)
     buffer.detach();
     Nesting = 0;
     TooDeep = false;
-    CompileComparison(ExprSpan{buffer.data(), buffer.size()});
+    CompileComparison(ExprSpan { buffer.data(), buffer.size() });
     if (TooDeep) {
         Fifo->Clear();
         Append(ErrorElement(NestingTooDeepMessage()));
@@ -170,7 +174,7 @@ void TRpEvaluator::AccumulateRecord()
     struct FlagGuard {
         TRpFiFo& f;
         ~FlagGuard() { f.Aggregating = false; }
-    } guard{*Fifo};
+    } guard { *Fifo };
     Fifo->Aggregating = true;
     TRpEvValue scratch;
     Evaluate(scratch);
@@ -393,8 +397,7 @@ void TRpEvaluator::CompileNumber(ExprSpan text)
     bool number = true;
     for (qsizetype k = i; k < v.size() && number; ++k) {
         const char16_t u = v[k].unicode();
-        number = (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'E'
-                 || u == u'e';
+        number = (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'E' || u == u'e';
     }
     if (number && i == v.size()) {
         bool ok = false;
@@ -474,7 +477,7 @@ void TRpEvaluator::CompileName(const QString& Name)
                 return;
             }
             if (dot >= 0)
-                break;  // only the first cursor of that name is searched
+                break; // only the first cursor of that name is searched
         }
     }
     if (Local) {

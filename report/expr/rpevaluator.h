@@ -30,9 +30,9 @@ struct ExprSpan {
     QChar* Data = nullptr;
     qsizetype Size = 0;
     QStringView View() const { return QStringView(Data, Size); }
-    ExprSpan Left(qsizetype n) const { return {Data, n}; }
-    ExprSpan From(qsizetype i) const { return {Data + i, Size - i}; }
-    ExprSpan Mid(qsizetype i, qsizetype n) const { return {Data + i, n}; }
+    ExprSpan Left(qsizetype n) const { return { Data, n }; }
+    ExprSpan From(qsizetype i) const { return { Data + i, Size - i }; }
+    ExprSpan Mid(qsizetype i, qsizetype n) const { return { Data + i, n }; }
     QString ToString() const { return QString(Data, Size); }
 };
 } // namespace billora
@@ -42,7 +42,7 @@ public:
     TRpEvaluator();
     TRpEvaluator(const TRpEvaluator&) = delete;
     TRpEvaluator& operator=(const TRpEvaluator&) = delete;
-    virtual ~TRpEvaluator();  // discards first when compiled
+    virtual ~TRpEvaluator(); // discards first when compiled
 
     // Discards any previous sequence, activates the global environment and compiles Text
     // (an empty text compiles as "' '", one blank).
@@ -89,16 +89,16 @@ protected:
 
     // Appends an element to the sequence being compiled.
     void Append(std::unique_ptr<TRpEvElement> element);
-    void CompileComparison(billora::ExprSpan text);  // level 1
+    void CompileComparison(billora::ExprSpan text); // level 1
 
 private:
     // Level 2; |swapped|: the text follows a minus, its top-level + and - count exchanged.
     void CompileSum(billora::ExprSpan text, bool swapped = false);
-    void CompileProduct(billora::ExprSpan text);  // level 3
-    void CompileFactor(billora::ExprSpan text);   // level 4
+    void CompileProduct(billora::ExprSpan text); // level 3
+    void CompileFactor(billora::ExprSpan text); // level 4
     void CompileNumber(billora::ExprSpan text);
     void CompileCall(billora::ExprSpan text);
-    bool Enter();  // one nesting level deeper; false (and flagged) past MaxNesting
+    bool Enter(); // one nesting level deeper; false (and flagged) past MaxNesting
 
     std::unique_ptr<TRpFiFo> Fifo;
     bool Compiled = false;

@@ -8,7 +8,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 TRpEvElementDataField::TRpEvElementDataField(TDataSet* cursor, TField* field)
-    : Cursor(cursor), FieldIndex(field->Index()), FieldName(field->FieldName())
+    : Cursor(cursor)
+    , FieldIndex(field->Index())
+    , FieldName(field->FieldName())
 {
 }
 

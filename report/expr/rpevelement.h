@@ -19,7 +19,7 @@ public:
     // expressions or data: failures are evError values.
     virtual void Compute(TRpFiFo& Sequence, TRpEvValue& Value) = 0;
     // Forgets accumulated state (aggregates override it).
-    virtual void ResetState() {}
+    virtual void ResetState() { }
 
     // True for the aggregate functions.
     bool IsAggregate() const { return Aggregate; }
@@ -31,7 +31,10 @@ protected:
 // A binary operator: computes the next complete operand (left), then the one after (right).
 class TRpEvElementOperator final : public TRpEvElement {
 public:
-    explicit TRpEvElementOperator(TRpEvOperator op) : Operator(op) {}
+    explicit TRpEvElementOperator(TRpEvOperator op)
+        : Operator(op)
+    {
+    }
     void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override;
     TRpEvOperator Operator;
 };
@@ -45,7 +48,10 @@ public:
 // A numeric constant as compiled; SetElementValue of an environment may store any value.
 class TRpEvElementConstant final : public TRpEvElement {
 public:
-    explicit TRpEvElementConstant(TRpEvValue value) : Value(std::move(value)) {}
+    explicit TRpEvElementConstant(TRpEvValue value)
+        : Value(std::move(value))
+    {
+    }
     void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override;
     TRpEvValue Value;
 };
@@ -53,7 +59,10 @@ public:
 // A quoted string, taken literally; the value is cut to 255 characters when made.
 class TRpEvElementString final : public TRpEvElement {
 public:
-    explicit TRpEvElementString(QString text) : Text(std::move(text)) {}
+    explicit TRpEvElementString(QString text)
+        : Text(std::move(text))
+    {
+    }
     void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override;
     QString Text;
 };
@@ -61,7 +70,10 @@ public:
 // A compile error, surfacing as an evError value with its message.
 class TRpEvElementError final : public TRpEvElement {
 public:
-    explicit TRpEvElementError(QString message) : Message(std::move(message)) {}
+    explicit TRpEvElementError(QString message)
+        : Message(std::move(message))
+    {
+    }
     void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override;
     QString Message;
 };
@@ -69,5 +81,5 @@ public:
 // Marks the end of a function's argument list; functions stop pulling at it.
 class TRpEvElementArgumentEnd final : public TRpEvElement {
 public:
-    void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override;  // never meant to run: evError
+    void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override; // never meant to run: evError
 };

@@ -73,7 +73,7 @@ void TRpEvEmbeddedFunction::Compute(TRpFiFo&, TRpEvValue& Value)
     struct Flag {
         bool& f;
         ~Flag() { f = false; }
-    } guard{InEvaluation};
+    } guard { InEvaluation };
     InEvaluation = true;
     Evaluator.Evaluate(Value);
 }
@@ -115,7 +115,7 @@ void TRpEvEnvironment::AddFunction(const QString& Name, const QString& Expressio
 {
     if (IndexOf(Name) >= 0)
         return;
-    Entries.push_back({Name.toUpper(), std::make_shared<TRpEvEmbeddedFunction>(Expression)});
+    Entries.push_back({ Name.toUpper(), std::make_shared<TRpEvEmbeddedFunction>(Expression) });
     if (Active())
         CompileEntry(*Entries.back().Function);
 }
@@ -231,7 +231,7 @@ void TRpEvEnvironment::SetNames(const QStringList& names)
 {
     std::vector<Item> items;
     for (const QString& name : names)
-        items.push_back({name.toUpper(), std::make_shared<TRpEvEmbeddedFunction>(QString())});
+        items.push_back({ name.toUpper(), std::make_shared<TRpEvEmbeddedFunction>(QString()) });
     Entries = std::move(items);
     if (Active()) {
         for (const Item& item : Entries)
@@ -243,7 +243,7 @@ void TRpEvEnvironment::SetData(const QStringList& expressions)
 {
     for (qsizetype i = 0; i < expressions.size(); ++i) {
         if (size_t(i) >= Entries.size())
-            Entries.push_back({QString(), nullptr});
+            Entries.push_back({ QString(), nullptr });
         Entries[size_t(i)].Function = std::make_shared<TRpEvEmbeddedFunction>(expressions[i]);
         if (Active())
             CompileEntry(*Entries[size_t(i)].Function);

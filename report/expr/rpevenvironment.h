@@ -26,7 +26,10 @@ class TRpEvEnvironment;
 // One named expression.
 class TRpEvEmbeddedFunction final : public TRpEvElement {
 public:
-    explicit TRpEvEmbeddedFunction(QString expression) : Expression(std::move(expression)) {}
+    explicit TRpEvEmbeddedFunction(QString expression)
+        : Expression(std::move(expression))
+    {
+    }
 
     // The value of the expression; "Recursive calls not allowed" while already computing,
     // "Evaluator not prepared" (as a value) when the environment is not active.
@@ -44,7 +47,8 @@ private:
 class TRpEvElementWrapper final : public TRpEvElement {
 public:
     TRpEvElementWrapper(std::weak_ptr<TRpEvEmbeddedFunction> entry, QString name)
-        : Entry(std::move(entry)), Name(std::move(name))
+        : Entry(std::move(entry))
+        , Name(std::move(name))
     {
     }
     void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override;
@@ -105,7 +109,7 @@ public:
 
 private:
     struct Item {
-        QString Name;  // upper case
+        QString Name; // upper case
         std::shared_ptr<TRpEvEmbeddedFunction> Function;
     };
     void CompileEntry(TRpEvEmbeddedFunction& entry);

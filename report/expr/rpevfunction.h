@@ -13,12 +13,12 @@ class TRpEvElementFunction : public TRpEvElement {
 public:
     void Compute(TRpFiFo& Sequence, TRpEvValue& Value) override;
 
-    virtual void Accumulate() {}
-    virtual void Apply(TRpEvValue& Value);  // base: evError with no message
-    virtual QString FunctionName() const;  // base: empty
+    virtual void Accumulate() { }
+    virtual void Apply(TRpEvValue& Value); // base: evError with no message
+    virtual QString FunctionName() const; // base: empty
     // Syntax and explanation joined by "|"; the base gives its name.
     virtual QString FunctionDescription() const;
-    virtual QString FunctionVendor() const;  // the credit text every built-in carries
+    virtual QString FunctionVendor() const; // the credit text every built-in carries
     // Category digit, then one letter per argument (N numeric, S text, B logical, V any).
     virtual QString ArgumentCodes() const;
 
@@ -32,8 +32,7 @@ protected:
 // The "class" of a function element: makes a new instance for each call site.
 using TRpEvElementClass = std::unique_ptr<TRpEvElementFunction> (*)();
 
-template <typename T>
-std::unique_ptr<TRpEvElementFunction> RpEvElementClassOf()
+template <typename T> std::unique_ptr<TRpEvElementFunction> RpEvElementClassOf()
 {
     return std::make_unique<T>();
 }

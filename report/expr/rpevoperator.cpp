@@ -6,8 +6,8 @@ namespace billora {
 
 QString EvOperatorText(TRpEvOperator op)
 {
-    static const char16_t* const texts[] = {u"<", u"<=", u">", u">=", u"=", u"<>",
-                                            u"+", u"-", u"OR", u"*", u"/", u"AND"};
+    static const char16_t* const texts[]
+        = { u"<", u"<=", u">", u">=", u"=", u"<>", u"+", u"-", u"OR", u"*", u"/", u"AND" };
     return QString::fromUtf16(texts[op]);
 }
 
@@ -18,8 +18,7 @@ bool IsComparison(TRpEvOperator op)
     return op <= opGreaterEqual;
 }
 
-template <typename T>
-bool Compare(TRpEvOperator op, const T& a, const T& b)
+template <typename T> bool Compare(TRpEvOperator op, const T& a, const T& b)
 {
     switch (op) {
     case opLess:
@@ -39,8 +38,8 @@ bool Compare(TRpEvOperator op, const T& a, const T& b)
 
 TRpEvValue NotCompatible(TRpEvOperator op, const QString& kindWord)
 {
-    return TRpEvValue::Error(u"Operator %1 is not compatible with %2 expressions"_s.arg(
-        EvOperatorText(op), kindWord));
+    return TRpEvValue::Error(
+        u"Operator %1 is not compatible with %2 expressions"_s.arg(EvOperatorText(op), kindWord));
 }
 
 TRpEvValue Cannot(TRpEvOperator op, const QString& kindWord)
@@ -146,8 +145,7 @@ TRpEvValue Booleans(TRpEvOperator op, bool a, bool b)
 
 } // namespace
 
-TRpEvValue ApplyEvOperator(TRpEvOperator op, TRpEvValue left, TRpEvValue right,
-                           const QLocale& locale)
+TRpEvValue ApplyEvOperator(TRpEvOperator op, TRpEvValue left, TRpEvValue right, const QLocale& locale)
 {
     if (left.Kind == evError)
         return left;

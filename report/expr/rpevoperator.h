@@ -25,8 +25,8 @@ namespace billora {
 // Left op Right.  Errors win (the left one when both are errors); integer with float
 // becomes float; any other mix of kinds compares or joins the text forms (EvValueText with
 // `locale`).  Integer +, -, * wrap at 32 bits; / always gives a float.
-TRpEvValue ApplyEvOperator(TRpEvOperator op, TRpEvValue left, TRpEvValue right,
-                           const QLocale& locale = QLocale());
+TRpEvValue ApplyEvOperator(
+    TRpEvOperator op, TRpEvValue left, TRpEvValue right, const QLocale& locale = QLocale());
 
 // "<", "<=", ">", ">=", "=", "<>", "+", "-", "OR", "*", "/", "AND".
 QString EvOperatorText(TRpEvOperator op);

@@ -5,8 +5,8 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QTime>
 #include <QString>
+#include <QTime>
 #include <QtGlobal>
 
 enum TRpEvKind : quint8 { evInteger, evFloat, evString, evBoolean, evError };
@@ -15,7 +15,7 @@ struct TRpEvValue {
     TRpEvKind Kind = evError;
     qint32 IntegerValue = 0;
     double FloatValue = 0.0;
-    QString StringValue;  // evString payload, or the message of an evError
+    QString StringValue; // evString payload, or the message of an evError
     bool BooleanValue = false;
 
     static TRpEvValue Integer(qint32 v);

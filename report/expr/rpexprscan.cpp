@@ -39,12 +39,12 @@ OperatorMatch FindComparison(QStringView text)
             continue;
         const char16_t next = text[i + 1].unicode();
         if (u == u'<' && next == u'>')
-            return {i, 2, opUnequal};
+            return { i, 2, opUnequal };
         if (u == u'<' && next == u'=')
-            return {i, 2, opLessEqual};
+            return { i, 2, opLessEqual };
         if (u == u'>' && next == u'=')
-            return {i, 2, opGreaterEqual};
-        return {i, 1, u == u'<' ? opLess : (u == u'=' ? opEqual : opGreater)};
+            return { i, 2, opGreaterEqual };
+        return { i, 1, u == u'<' ? opLess : (u == u'=' ? opEqual : opGreater) };
     }
     return {};
 }
@@ -59,11 +59,11 @@ OperatorMatch FindSum(QStringView text)
         if (i == 0 || !s.TopLevel())
             continue;
         if (c == u'+')
-            return {i, 1, opPlus};
+            return { i, 1, opPlus };
         if (c == u'-')
-            return {i, 1, opMinus};
+            return { i, 1, opMinus };
         if (WordAt(text, i, u"or"))
-            return {i, 3, opOr};
+            return { i, 3, opOr };
     }
     return {};
 }
@@ -78,11 +78,11 @@ OperatorMatch FindProduct(QStringView text)
         if (i == 0 || !s.TopLevel())
             continue;
         if (c == u'*')
-            return {i, 1, opMultiply};
+            return { i, 1, opMultiply };
         if (c == u'/')
-            return {i, 1, opDivide};
+            return { i, 1, opDivide };
         if (WordAt(text, i, u"and"))
-            return {i, 4, opAnd};
+            return { i, 4, opAnd };
     }
     return {};
 }
@@ -98,11 +98,11 @@ QList<std::pair<qsizetype, qsizetype>> SplitArguments(QStringView text)
     for (qsizetype i = 0; i < last; ++i) {
         s.Take(text[i]);
         if (text[i] == u',' && s.TopLevel()) {
-            pieces.append({start, i - start});
+            pieces.append({ start, i - start });
             start = i + 1;
         }
     }
-    pieces.append({start, text.size() - start});
+    pieces.append({ start, text.size() - start });
     return pieces;
 }
 

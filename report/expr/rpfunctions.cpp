@@ -27,30 +27,36 @@ QString TRpEvBuiltinFunction::ArgumentCodes() const
 
 namespace {
 
-const TRpEvFunctionTexts IfTexts{u"IF", u"IF(<Exp>, <X>, <Y>)",
-                                 u"Returns <X> or <Y> depending on the boolean expression <Exp>", u"5BVV"};
-const TRpEvFunctionTexts StrTexts{u"STR", u"STR(<X>)", u"Convert a numeric <X> to a string", u"7N"};
-const TRpEvFunctionTexts UpperTexts{u"UPPER", u"UPPER(<X>)", u"Converts a string to upper case letters", u"7S"};
-const TRpEvFunctionTexts LowerTexts{u"LOWER", u"LOWER(<X>)", u"Converts a string to lower case letters", u"7S"};
-const TRpEvFunctionTexts PrettyTexts{u"PRETTY", u"PRETTY(<X>)",
-                                     u"Makes the first character upper case and the rest lower case", u"7S"};
-const TRpEvFunctionTexts TimeTexts{u"TIME", u"TIME", u"Return current time as a string", u"1"};
-const TRpEvFunctionTexts DateTexts{u"DATE", u"DATE", u"Return current date as a string", u"1"};
-const TRpEvFunctionTexts CopyTexts{u"COPY", u"COPY(<X>, <St>,<Len>)", u"Returns a substring of string X", u"7SNN"};
-const TRpEvFunctionTexts TrueTexts{u"TRUE", u"TRUE", u"boolean value", u"5"};
-const TRpEvFunctionTexts FalseTexts{u"FALSE", u"FALSE", u"boolean value", u"5"};
-const TRpEvFunctionTexts IntTexts{u"INT", u"INT(<X>)", u"Returns the integer part of <X>", u"2N"};
-const TRpEvFunctionTexts FracTexts{u"FRAC", u"FRAC(<X>)", u"Returns the fractional part of <X>", u"2N"};
-const TRpEvFunctionTexts SqrtTexts{u"SQRT", u"SQRT(<X>)", u"Returns square root of <X>", u"2N"};
-const TRpEvFunctionTexts DivTexts{u"DIV", u"DIV(<X>, <Y>) ", u"Integer division of <X> by <Y>", u"2NN"};
-const TRpEvFunctionTexts TypeOfTexts{u"TYPEOF", u"TYPEOF(<Exp>)", u"Returns the data type of <Exp>", u"6N"};
-const TRpEvFunctionTexts FormatNumericTexts{u"FORMATNUMERIC", u"FORMATNUMERIC(<F>,<N>)",
-                                            u"Formats numeric <N> using the mask in <F>", u"7SN"};
-const TRpEvFunctionTexts ArcCosTexts{u"ARCCOS", u"ARCCOS(<X>)", u"Returns the angle whose cosine is given", u"2N"};
-const TRpEvFunctionTexts CosTexts{u"COS", u"COS(<X>)", u"Returns the cosine of the given angle", u"2N"};
-const TRpEvFunctionTexts SinTexts{u"SIN", u"SIN(<X>)", u"Returns the sine of the given angle", u"2N"};
-const TRpEvFunctionTexts TanTexts{u"TAN", u"TAN(<X>)", u"Returns the tangent of the given angle", u"2N"};
-const TRpEvFunctionTexts CoTanTexts{u"COTAN", u"COTAN(<X>)", u"Returns the cotangent of the given angle", u"2N"};
+const TRpEvFunctionTexts IfTexts { u"IF", u"IF(<Exp>, <X>, <Y>)",
+    u"Returns <X> or <Y> depending on the boolean expression <Exp>", u"5BVV" };
+const TRpEvFunctionTexts StrTexts { u"STR", u"STR(<X>)", u"Convert a numeric <X> to a string", u"7N" };
+const TRpEvFunctionTexts UpperTexts { u"UPPER", u"UPPER(<X>)", u"Converts a string to upper case letters",
+    u"7S" };
+const TRpEvFunctionTexts LowerTexts { u"LOWER", u"LOWER(<X>)", u"Converts a string to lower case letters",
+    u"7S" };
+const TRpEvFunctionTexts PrettyTexts { u"PRETTY", u"PRETTY(<X>)",
+    u"Makes the first character upper case and the rest lower case", u"7S" };
+const TRpEvFunctionTexts TimeTexts { u"TIME", u"TIME", u"Return current time as a string", u"1" };
+const TRpEvFunctionTexts DateTexts { u"DATE", u"DATE", u"Return current date as a string", u"1" };
+const TRpEvFunctionTexts CopyTexts { u"COPY", u"COPY(<X>, <St>,<Len>)", u"Returns a substring of string X",
+    u"7SNN" };
+const TRpEvFunctionTexts TrueTexts { u"TRUE", u"TRUE", u"boolean value", u"5" };
+const TRpEvFunctionTexts FalseTexts { u"FALSE", u"FALSE", u"boolean value", u"5" };
+const TRpEvFunctionTexts IntTexts { u"INT", u"INT(<X>)", u"Returns the integer part of <X>", u"2N" };
+const TRpEvFunctionTexts FracTexts { u"FRAC", u"FRAC(<X>)", u"Returns the fractional part of <X>", u"2N" };
+const TRpEvFunctionTexts SqrtTexts { u"SQRT", u"SQRT(<X>)", u"Returns square root of <X>", u"2N" };
+const TRpEvFunctionTexts DivTexts { u"DIV", u"DIV(<X>, <Y>) ", u"Integer division of <X> by <Y>", u"2NN" };
+const TRpEvFunctionTexts TypeOfTexts { u"TYPEOF", u"TYPEOF(<Exp>)", u"Returns the data type of <Exp>",
+    u"6N" };
+const TRpEvFunctionTexts FormatNumericTexts { u"FORMATNUMERIC", u"FORMATNUMERIC(<F>,<N>)",
+    u"Formats numeric <N> using the mask in <F>", u"7SN" };
+const TRpEvFunctionTexts ArcCosTexts { u"ARCCOS", u"ARCCOS(<X>)", u"Returns the angle whose cosine is given",
+    u"2N" };
+const TRpEvFunctionTexts CosTexts { u"COS", u"COS(<X>)", u"Returns the cosine of the given angle", u"2N" };
+const TRpEvFunctionTexts SinTexts { u"SIN", u"SIN(<X>)", u"Returns the sine of the given angle", u"2N" };
+const TRpEvFunctionTexts TanTexts { u"TAN", u"TAN(<X>)", u"Returns the tangent of the given angle", u"2N" };
+const TRpEvFunctionTexts CoTanTexts { u"COTAN", u"COTAN(<X>)", u"Returns the cotangent of the given angle",
+    u"2N" };
 
 bool IsNumeric(const TRpEvValue& v)
 {
@@ -95,7 +101,10 @@ TRpEvValue Trigonometric(const std::vector<TRpEvValue>& args, const QString& nam
 
 } // namespace
 
-TRpEvIfFunction::TRpEvIfFunction() : TRpEvBuiltinFunction(IfTexts) {}
+TRpEvIfFunction::TRpEvIfFunction()
+    : TRpEvBuiltinFunction(IfTexts)
+{
+}
 void TRpEvIfFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() != 3 || Args[0].Kind != evBoolean) {
@@ -105,7 +114,10 @@ void TRpEvIfFunction::Apply(TRpEvValue& Value)
     Value = Args[0].BooleanValue ? Args[1] : Args[2];
 }
 
-TRpEvStrFunction::TRpEvStrFunction() : TRpEvBuiltinFunction(StrTexts) {}
+TRpEvStrFunction::TRpEvStrFunction()
+    : TRpEvBuiltinFunction(StrTexts)
+{
+}
 void TRpEvStrFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() != 1 || Args[0].Kind == evString || Args[0].Kind == evError) {
@@ -115,21 +127,30 @@ void TRpEvStrFunction::Apply(TRpEvValue& Value)
     Value = TRpEvValue::String(billora::EvValueText(Args[0]));
 }
 
-TRpEvUpperFunction::TRpEvUpperFunction() : TRpEvBuiltinFunction(UpperTexts) {}
+TRpEvUpperFunction::TRpEvUpperFunction()
+    : TRpEvBuiltinFunction(UpperTexts)
+{
+}
 void TRpEvUpperFunction::Apply(TRpEvValue& Value)
 {
     if (CaseArgument(Args, u"UPPER"_s, Value))
         Value = TRpEvValue::String(QLocale().toUpper(Args[0].StringValue));
 }
 
-TRpEvLowerFunction::TRpEvLowerFunction() : TRpEvBuiltinFunction(LowerTexts) {}
+TRpEvLowerFunction::TRpEvLowerFunction()
+    : TRpEvBuiltinFunction(LowerTexts)
+{
+}
 void TRpEvLowerFunction::Apply(TRpEvValue& Value)
 {
     if (CaseArgument(Args, u"LOWER"_s, Value))
         Value = TRpEvValue::String(QLocale().toLower(Args[0].StringValue));
 }
 
-TRpEvPrettyFunction::TRpEvPrettyFunction() : TRpEvBuiltinFunction(PrettyTexts) {}
+TRpEvPrettyFunction::TRpEvPrettyFunction()
+    : TRpEvBuiltinFunction(PrettyTexts)
+{
+}
 void TRpEvPrettyFunction::Apply(TRpEvValue& Value)
 {
     if (!CaseArgument(Args, u"PRETTY"_s, Value))
@@ -145,27 +166,39 @@ void TRpEvPrettyFunction::Apply(TRpEvValue& Value)
     Value = TRpEvValue::String(locale.toUpper(s.left(head)) + locale.toLower(s.mid(head)));
 }
 
-TRpEvTimeFunction::TRpEvTimeFunction() : TRpEvBuiltinFunction(TimeTexts) {}
+TRpEvTimeFunction::TRpEvTimeFunction()
+    : TRpEvBuiltinFunction(TimeTexts)
+{
+}
 void TRpEvTimeFunction::Apply(TRpEvValue& Value)
 {
-    Value = Args.empty() ? TRpEvValue::String(billora::LocaleTimeText(QTime::currentTime())) : TRpEvValue::Error();
+    Value = Args.empty() ? TRpEvValue::String(billora::LocaleTimeText(QTime::currentTime()))
+                         : TRpEvValue::Error();
 }
 
-TRpEvDateFunction::TRpEvDateFunction() : TRpEvBuiltinFunction(DateTexts) {}
+TRpEvDateFunction::TRpEvDateFunction()
+    : TRpEvBuiltinFunction(DateTexts)
+{
+}
 void TRpEvDateFunction::Apply(TRpEvValue& Value)
 {
-    Value = Args.empty() ? TRpEvValue::String(billora::LocaleDateText(QDate::currentDate())) : TRpEvValue::Error();
+    Value = Args.empty() ? TRpEvValue::String(billora::LocaleDateText(QDate::currentDate()))
+                         : TRpEvValue::Error();
 }
 
-TRpEvCopyFunction::TRpEvCopyFunction() : TRpEvBuiltinFunction(CopyTexts) {}
+TRpEvCopyFunction::TRpEvCopyFunction()
+    : TRpEvBuiltinFunction(CopyTexts)
+{
+}
 void TRpEvCopyFunction::Apply(TRpEvValue& Value)
 {
-    if (Args.size() != 3 || Args[0].Kind != evString || Args[1].Kind != evInteger || Args[2].Kind != evInteger) {
+    if (Args.size() != 3 || Args[0].Kind != evString || Args[1].Kind != evInteger
+        || Args[2].Kind != evInteger) {
         Value = TRpEvValue::Error();
         return;
     }
     const QString& s = Args[0].StringValue;
-    qint64 start = std::max<qint64>(Args[1].IntegerValue, 1) - 1;  // 0-based
+    qint64 start = std::max<qint64>(Args[1].IntegerValue, 1) - 1; // 0-based
     qint64 length = Args[2].IntegerValue;
     if (start >= s.size() || length <= 0) {
         Value = TRpEvValue::String(QString());
@@ -187,19 +220,28 @@ void TRpEvCopyFunction::Apply(TRpEvValue& Value)
     Value = TRpEvValue::String(piece);
 }
 
-TRpEvTrueFunction::TRpEvTrueFunction() : TRpEvBuiltinFunction(TrueTexts) {}
+TRpEvTrueFunction::TRpEvTrueFunction()
+    : TRpEvBuiltinFunction(TrueTexts)
+{
+}
 void TRpEvTrueFunction::Apply(TRpEvValue& Value)
 {
     Value = Args.empty() ? TRpEvValue::Boolean(true) : TRpEvValue::Error(u"Too many arguments"_s);
 }
 
-TRpEvFalseFunction::TRpEvFalseFunction() : TRpEvBuiltinFunction(FalseTexts) {}
+TRpEvFalseFunction::TRpEvFalseFunction()
+    : TRpEvBuiltinFunction(FalseTexts)
+{
+}
 void TRpEvFalseFunction::Apply(TRpEvValue& Value)
 {
     Value = Args.empty() ? TRpEvValue::Boolean(false) : TRpEvValue::Error(u"Too many arguments"_s);
 }
 
-TRpEvIntFunction::TRpEvIntFunction() : TRpEvBuiltinFunction(IntTexts) {}
+TRpEvIntFunction::TRpEvIntFunction()
+    : TRpEvBuiltinFunction(IntTexts)
+{
+}
 void TRpEvIntFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() == 1 && Args[0].Kind == evInteger) {
@@ -209,7 +251,8 @@ void TRpEvIntFunction::Apply(TRpEvValue& Value)
     if (Args.size() == 1 && Args[0].Kind == evFloat) {
         const double t = std::trunc(Args[0].FloatValue);
         // A float beyond 32 bits (or NaN) has no integer part to give.
-        if (t >= double(std::numeric_limits<qint32>::min()) && t <= double(std::numeric_limits<qint32>::max())) {
+        if (t >= double(std::numeric_limits<qint32>::min())
+            && t <= double(std::numeric_limits<qint32>::max())) {
             Value = TRpEvValue::Integer(qint32(t));
             return;
         }
@@ -217,7 +260,10 @@ void TRpEvIntFunction::Apply(TRpEvValue& Value)
     Value = WrongArguments(u"INT"_s);
 }
 
-TRpEvFracFunction::TRpEvFracFunction() : TRpEvBuiltinFunction(FracTexts) {}
+TRpEvFracFunction::TRpEvFracFunction()
+    : TRpEvBuiltinFunction(FracTexts)
+{
+}
 void TRpEvFracFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() != 1 || !IsNumeric(Args[0]))
@@ -228,7 +274,10 @@ void TRpEvFracFunction::Apply(TRpEvValue& Value)
         Value = TRpEvValue::Float(Args[0].FloatValue - std::trunc(Args[0].FloatValue));
 }
 
-TRpEvSqrtFunction::TRpEvSqrtFunction() : TRpEvBuiltinFunction(SqrtTexts) {}
+TRpEvSqrtFunction::TRpEvSqrtFunction()
+    : TRpEvBuiltinFunction(SqrtTexts)
+{
+}
 void TRpEvSqrtFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() != 1 || !IsNumeric(Args[0]) || !(NumberOf(Args[0]) >= 0.0)) {
@@ -238,7 +287,10 @@ void TRpEvSqrtFunction::Apply(TRpEvValue& Value)
     Value = TRpEvValue::Float(std::sqrt(NumberOf(Args[0])));
 }
 
-TRpEvDivFunction::TRpEvDivFunction() : TRpEvBuiltinFunction(DivTexts) {}
+TRpEvDivFunction::TRpEvDivFunction()
+    : TRpEvBuiltinFunction(DivTexts)
+{
+}
 void TRpEvDivFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() != 2 || !IsNumeric(Args[0]) || !IsNumeric(Args[1])) {
@@ -252,7 +304,7 @@ void TRpEvDivFunction::Apply(TRpEvValue& Value)
         Value = TRpEvValue::Error(u"Division by Zero"_s);
         return;
     }
-    constexpr double limit = 9007199254740992.0;  // 2^53: exact in a double and in 64 bits
+    constexpr double limit = 9007199254740992.0; // 2^53: exact in a double and in 64 bits
     if (!(std::fabs(x) <= limit) || !(std::fabs(y) <= limit)) {
         Value = WrongArguments(u"DIV"_s);
         return;
@@ -265,7 +317,10 @@ void TRpEvDivFunction::Apply(TRpEvValue& Value)
     Value = TRpEvValue::Integer(qint32(q));
 }
 
-TRpEvTypeOfFunction::TRpEvTypeOfFunction() : TRpEvBuiltinFunction(TypeOfTexts) {}
+TRpEvTypeOfFunction::TRpEvTypeOfFunction()
+    : TRpEvBuiltinFunction(TypeOfTexts)
+{
+}
 void TRpEvTypeOfFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() != 1) {
@@ -275,7 +330,10 @@ void TRpEvTypeOfFunction::Apply(TRpEvValue& Value)
     Value = TRpEvValue::String(billora::EvKindName(Args[0].Kind));
 }
 
-TRpEvFormatNumericFunction::TRpEvFormatNumericFunction() : TRpEvBuiltinFunction(FormatNumericTexts) {}
+TRpEvFormatNumericFunction::TRpEvFormatNumericFunction()
+    : TRpEvBuiltinFunction(FormatNumericTexts)
+{
+}
 void TRpEvFormatNumericFunction::Apply(TRpEvValue& Value)
 {
     if (Args.size() != 2 || Args[0].Kind != evString || !IsNumeric(Args[1])) {
@@ -290,31 +348,46 @@ void TRpEvFormatNumericFunction::Apply(TRpEvValue& Value)
     Value = TRpEvValue::String(billora::FormatFloatMask(Args[0].StringValue, v, QLocale()));
 }
 
-TRpEvArcCosFunction::TRpEvArcCosFunction() : TRpEvBuiltinFunction(ArcCosTexts) {}
+TRpEvArcCosFunction::TRpEvArcCosFunction()
+    : TRpEvBuiltinFunction(ArcCosTexts)
+{
+}
 void TRpEvArcCosFunction::Apply(TRpEvValue& Value)
 {
     Value = Trigonometric(Args, u"ARCCOS"_s, [](double x) { return std::atan2(std::sqrt(1.0 - x * x), x); });
 }
 
-TRpEvCosFunction::TRpEvCosFunction() : TRpEvBuiltinFunction(CosTexts) {}
+TRpEvCosFunction::TRpEvCosFunction()
+    : TRpEvBuiltinFunction(CosTexts)
+{
+}
 void TRpEvCosFunction::Apply(TRpEvValue& Value)
 {
     Value = Trigonometric(Args, u"COS"_s, [](double x) { return std::cos(x); });
 }
 
-TRpEvSinFunction::TRpEvSinFunction() : TRpEvBuiltinFunction(SinTexts) {}
+TRpEvSinFunction::TRpEvSinFunction()
+    : TRpEvBuiltinFunction(SinTexts)
+{
+}
 void TRpEvSinFunction::Apply(TRpEvValue& Value)
 {
     Value = Trigonometric(Args, u"SIN"_s, [](double x) { return std::sin(x); });
 }
 
-TRpEvTanFunction::TRpEvTanFunction() : TRpEvBuiltinFunction(TanTexts) {}
+TRpEvTanFunction::TRpEvTanFunction()
+    : TRpEvBuiltinFunction(TanTexts)
+{
+}
 void TRpEvTanFunction::Apply(TRpEvValue& Value)
 {
     Value = Trigonometric(Args, u"TAN"_s, [](double x) { return std::tan(x); });
 }
 
-TRpEvCoTanFunction::TRpEvCoTanFunction() : TRpEvBuiltinFunction(CoTanTexts) {}
+TRpEvCoTanFunction::TRpEvCoTanFunction()
+    : TRpEvBuiltinFunction(CoTanTexts)
+{
+}
 void TRpEvCoTanFunction::Apply(TRpEvValue& Value)
 {
     Value = Trigonometric(Args, u"COTAN"_s, [](double x) { return 1.0 / std::tan(x); });

@@ -6,8 +6,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 void TRpLibrary::RegisterFunction(TRpEvElementClass ElementClass, const QString& Name,
-                                  const QString& Description, const QString& Vendor,
-                                  const QString& Arguments)
+    const QString& Description, const QString& Vendor, const QString& Arguments)
 {
     auto entry = std::make_unique<TRpLibraryEntry>();
     entry->Description = Description;
@@ -72,9 +71,8 @@ namespace billora {
 
 QString FunctionCategoryName(int digit)
 {
-    static const char16_t* const names[] = {u"All",         u"Date & time", u"Math & trig",
-                                            u"Statistical", u"Database",    u"Logical",
-                                            u"Information", u"Other"};
+    static const char16_t* const names[] = { u"All", u"Date & time", u"Math & trig", u"Statistical",
+        u"Database", u"Logical", u"Information", u"Other" };
     if (digit < 0 || digit > 7)
         return QString();
     return QString::fromUtf16(names[digit]);

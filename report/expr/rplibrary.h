@@ -11,10 +11,10 @@
 #include <vector>
 
 struct TRpLibraryEntry {
-    QString Description;    // syntax, "|", explanation
-    QString Arguments;      // category digit, then one letter per argument
+    QString Description; // syntax, "|", explanation
+    QString Arguments; // category digit, then one letter per argument
     TRpEvElementClass ElementClass = nullptr;
-    QString Name;           // upper case
+    QString Name; // upper case
     QString Vendor;
 };
 
@@ -27,14 +27,13 @@ public:
 
     // Appends an entry under Name (compared without regard to case).
     void RegisterFunction(TRpEvElementClass ElementClass, const QString& Name, const QString& Description,
-                          const QString& Vendor, const QString& Arguments);
+        const QString& Vendor, const QString& Arguments);
     // Registers a class with the texts one of its instances reports.
-    template <typename T>
-    void RegisterFunctionClass()
+    template <typename T> void RegisterFunctionClass()
     {
         T probe;
         RegisterFunction(&RpEvElementClassOf<T>, probe.FunctionName(), probe.FunctionDescription(),
-                         probe.FunctionVendor(), probe.ArgumentCodes());
+            probe.FunctionVendor(), probe.ArgumentCodes());
     }
 
     // Entries in registration order.
@@ -45,7 +44,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TRpLibraryEntry>> Entries;
-    QHash<QString, int> ByName;  // upper-case name -> first index
+    QHash<QString, int> ByName; // upper-case name -> first index
 };
 
 class TRpFunctionLibrary : public TRpLibrary {

@@ -26,7 +26,7 @@ QString ValueLine(const TRpEvValue& v)
     case evInteger:
         return u"evInteger "_s + QString::number(v.IntegerValue);
     case evFloat:
-        return u"evFloat "_s + billora::FormatGeneral15(v.FloatValue);  // always '.'
+        return u"evFloat "_s + billora::FormatGeneral15(v.FloatValue); // always '.'
     case evString:
         return u"evString "_s + v.StringValue;
     case evBoolean:
@@ -115,6 +115,6 @@ int RunEval(const QStringList& args)
 }
 
 const bool registered = billora::tools::RegisterReportCommand(
-    {"eval", "eval [--db FILE] EXPRESSION   evaluate a report expression, print KIND VALUE", RunEval});
+    { "eval", "eval [--db FILE] EXPRESSION   evaluate a report expression, print KIND VALUE", RunEval });
 
 } // namespace

@@ -44,10 +44,22 @@ protected:
     TRpEvaluator e;
 };
 
-TRpEvValue I(qint32 v) { return TRpEvValue::Integer(v); }
-TRpEvValue F(double v) { return TRpEvValue::Float(v); }
-TRpEvValue S(const char16_t* v) { return TRpEvValue::String(QString::fromUtf16(v)); }
-TRpEvValue B(bool v) { return TRpEvValue::Boolean(v); }
+TRpEvValue I(qint32 v)
+{
+    return TRpEvValue::Integer(v);
+}
+TRpEvValue F(double v)
+{
+    return TRpEvValue::Float(v);
+}
+TRpEvValue S(const char16_t* v)
+{
+    return TRpEvValue::String(QString::fromUtf16(v));
+}
+TRpEvValue B(bool v)
+{
+    return TRpEvValue::Boolean(v);
+}
 
 TEST_F(ExprAggregateTest, RunningResults)
 {
@@ -56,6 +68,7 @@ TEST_F(ExprAggregateTest, RunningResults)
         std::vector<TRpEvValue> values;
         const char16_t* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {u"SUM(V)", {}, u"evInteger 0"},
         {u"SUM(V)", {I(1), I(2), I(3)}, u"evInteger 6"},
@@ -82,6 +95,7 @@ TEST_F(ExprAggregateTest, RunningResults)
         {u"SUM(V) + SUM(V * 2)", {I(1), I(2)}, u"evInteger 9"},     // each call accumulates alone
         {u"S", {I(1), I(2)}, u"evInteger 0"},                        // a named SUM is not driven
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(Run(QString::fromUtf16(c.expression), c.values), QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.expression).toStdString() << " over " << c.values.size() << " records";
@@ -90,7 +104,8 @@ TEST_F(ExprAggregateTest, RunningResults)
 
 TEST_F(ExprAggregateTest, EvaluateReadsWithoutAddingAndResetStartsOver)
 {
-    EXPECT_EQ(Run(u"'total ' + STR(SUM(V)) + ' in ' + STR(COUNT)"_s, {I(4), I(6)}), u"evString total 10 in 2"_s);
+    EXPECT_EQ(
+        Run(u"'total ' + STR(SUM(V)) + ' in ' + STR(COUNT)"_s, { I(4), I(6) }), u"evString total 10 in 2"_s);
     EXPECT_EQ(Describe(e.Evaluate()), u"evString total 10 in 2"_s);
     EXPECT_TRUE(e.ContainsAggregate());
     e.ResetAggregates();

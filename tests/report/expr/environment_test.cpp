@@ -42,6 +42,7 @@ TEST_F(ExprEnvironmentTest, EntriesNameEachOtherAndLocalWinsOverGlobal)
         const char16_t* text;
         const char16_t* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {u"double + 1", u"evInteger 7"},
         {u"AppName", u"evString local"},
@@ -51,8 +52,10 @@ TEST_F(ExprEnvironmentTest, EntriesNameEachOtherAndLocalWinsOverGlobal)
         {u"TYPEOF(DATE)", u"evString STRING"},               // ... a bare name is the function
         {u"missing", u"evError Unknown function : MISSING"},
     };
+    // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(EvalHere(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(EvalHere(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST_F(ExprEnvironmentTest, CyclesEndInRecursiveCallsNotAllowed)
@@ -72,7 +75,7 @@ TEST_F(ExprEnvironmentTest, PublishesRunTimeValuesThroughFirstElements)
     env.AddFunction(u"PAGENUMBER"_s, u"0"_s);
     env.AddFunction(u"COLUMNNUMBER"_s, u"0"_s);
     env.AddFunction(u"REPORTTITLE"_s, u"''"_s);
-    EXPECT_EQ(env.FirstElementOf(u"PAGENUMBER"_s), nullptr);  // not compiled while inactive
+    EXPECT_EQ(env.FirstElementOf(u"PAGENUMBER"_s), nullptr); // not compiled while inactive
     env.Activate();
 
     TRpEvaluator pageText;
@@ -100,20 +103,20 @@ TEST_F(ExprEnvironmentTest, PublishesRunTimeValuesThroughFirstElements)
 TEST_F(ExprEnvironmentTest, AddDeleteAndEvaluateByName)
 {
     env.AddFunction(u"Tax"_s, u"16"_s);
-    env.AddFunction(u"TAX"_s, u"99"_s);  // an existing entry stays as it was
+    env.AddFunction(u"TAX"_s, u"99"_s); // an existing entry stays as it was
     EXPECT_EQ(env.Count(), 1);
-    EXPECT_EQ(env.Names(), QStringList{u"TAX"_s});
+    EXPECT_EQ(env.Names(), QStringList { u"TAX"_s });
 
     TRpEvValue v;
     env.EvaluateFunction(u"tax"_s, v);
-    EXPECT_EQ(Describe(v), u"evError Evaluator not prepared"_s);  // inactive: a value, not a throw
+    EXPECT_EQ(Describe(v), u"evError Evaluator not prepared"_s); // inactive: a value, not a throw
     env.Activate();
     env.EvaluateFunction(u"tax"_s, v);
     EXPECT_EQ(Describe(v), u"evInteger 16"_s);
     env.EvaluateFunction(u"absent"_s, v);
     EXPECT_EQ(Describe(v), u"evError "_s);
 
-    env.AddFunction(u"Later"_s, u"Tax + 1"_s);  // compiled at once while active
+    env.AddFunction(u"Later"_s, u"Tax + 1"_s); // compiled at once while active
     env.EvaluateFunction(u"LATER"_s, v);
     EXPECT_EQ(Describe(v), u"evInteger 17"_s);
 
@@ -138,16 +141,16 @@ TEST_F(ExprEnvironmentTest, ActivationCountsAndDiscardsAtZero)
     env.Deactivate();
     EXPECT_FALSE(env.Active());
     EXPECT_EQ(env.FirstElementOf(u"A"_s), nullptr);
-    env.Deactivate();  // below zero is ignored
+    env.Deactivate(); // below zero is ignored
     EXPECT_EQ(env.ActivationCount(), 0);
 }
 
 TEST_F(ExprEnvironmentTest, NamesAndDataRoundTrip)
 {
-    env.SetNames({u"first"_s, u"Second"_s});
-    env.SetData({u"1"_s, u"FIRST + 1"_s});
-    EXPECT_EQ(env.Names(), (QStringList{u"FIRST"_s, u"SECOND"_s}));
-    EXPECT_EQ(env.Data(), (QStringList{u"1"_s, u"FIRST + 1"_s}));
+    env.SetNames({ u"first"_s, u"Second"_s });
+    env.SetData({ u"1"_s, u"FIRST + 1"_s });
+    EXPECT_EQ(env.Names(), (QStringList { u"FIRST"_s, u"SECOND"_s }));
+    EXPECT_EQ(env.Data(), (QStringList { u"1"_s, u"FIRST + 1"_s }));
     env.Activate();
     EXPECT_EQ(EvalHere(u"second"_s), u"evInteger 2"_s);
 }
@@ -165,7 +168,7 @@ TEST(ExprGlobalEnvironment, HoldsStartEntriesAndCountsCompiledEvaluators)
         TRpEvaluator a, b;
         a.Compile(u"1"_s);
         b.Compile(u"2"_s);
-        a.Compile(u"3"_s);  // recompiling does not count twice
+        a.Compile(u"3"_s); // recompiling does not count twice
         EXPECT_EQ(global.ActivationCount(), before + 2);
     }
     EXPECT_EQ(global.ActivationCount(), before);

@@ -25,10 +25,11 @@ ToolRun Eval(const QStringList& args, const QString& lcAll = u"C.UTF-8"_s)
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"LC_ALL"_s, lcAll);
     p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(BILLORA_REPORT_EXE), QStringList{u"eval"_s} + args);
+    p.start(QString::fromUtf8(BILLORA_REPORT_EXE), QStringList { u"eval"_s } + args);
     if (!p.waitForFinished(30000))
         return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError()) };
 }
 
 TEST(ExprEvalTool, PrintsKindAndValue)
@@ -37,6 +38,7 @@ TEST(ExprEvalTool, PrintsKindAndValue)
         const char16_t* expression;
         const char16_t* line;
     };
+    // clang-format off
     const Case cases[] = {
         {u"1+2*3", u"evInteger 7\n"},
         {u"7/2", u"evFloat 3.5\n"},
@@ -47,8 +49,9 @@ TEST(ExprEvalTool, PrintsKindAndValue)
         {u"7/0", u"evError Cannot divide by 0\n"},     // errors are values: exit status 0
         {u"", u"evString  \n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        const ToolRun r = Eval({QString::fromUtf16(c.expression)});
+        const ToolRun r = Eval({ QString::fromUtf16(c.expression) });
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, QString::fromUtf16(c.line)) << QString::fromUtf16(c.expression).toStdString();
     }
@@ -56,7 +59,7 @@ TEST(ExprEvalTool, PrintsKindAndValue)
 
 TEST(ExprEvalTool, FloatsUseAPointWhateverTheLocale)
 {
-    const ToolRun r = Eval({u"1.5*3"_s}, u"de_DE.UTF-8"_s);
+    const ToolRun r = Eval({ u"1.5*3"_s }, u"de_DE.UTF-8"_s);
     EXPECT_EQ(r.out, u"evFloat 4.5\n"_s);
 }
 
@@ -67,17 +70,18 @@ TEST(ExprEvalTool, ResolvesFieldsOfEveryTableOnItsFirstRow)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "create table Customers (CustomerID integer primary key, Name text(255));"
-                           "insert into Customers values (7, 'Ann'), (8, 'Bob');"
-                           "create table Lines (LineID integer primary key, Total money);"
-                           "insert into Lines values (1, 25000);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+                  "create table Customers (CustomerID integer primary key, Name text(255));"
+                  "insert into Customers values (7, 'Ann'), (8, 'Bob');"
+                  "create table Lines (LineID integer primary key, Total money);"
+                  "insert into Lines values (1, 25000);",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
-    EXPECT_EQ(Eval({u"--db"_s, path, u"Customers.Name + ' #' + STR(CustomerID)"_s}).out, u"evString Ann #7\n"_s);
-    EXPECT_EQ(Eval({u"--db"_s, path, u"lines.total * 2"_s}).out, u"evFloat 5\n"_s);
-    EXPECT_EQ(Eval({u"--db"_s, path, u"Missing"_s}).out, u"evError Unknown function : MISSING\n"_s);
+    EXPECT_EQ(
+        Eval({ u"--db"_s, path, u"Customers.Name + ' #' + STR(CustomerID)"_s }).out, u"evString Ann #7\n"_s);
+    EXPECT_EQ(Eval({ u"--db"_s, path, u"lines.total * 2"_s }).out, u"evFloat 5\n"_s);
+    EXPECT_EQ(Eval({ u"--db"_s, path, u"Missing"_s }).out, u"evError Unknown function : MISSING\n"_s);
 }
 
 TEST(ExprEvalTool, BadUsageAndUnopenableDatabasesFail)
@@ -91,10 +95,10 @@ TEST(ExprEvalTool, BadUsageAndUnopenableDatabasesFail)
 
     const QStringList bad[] = {
         {},
-        {u"1"_s, u"2"_s},
-        {u"--db"_s},
-        {u"--db"_s, dir.filePath(u"missing.mdb"_s), u"1"_s},
-        {u"--db"_s, garbage, u"1"_s},
+        { u"1"_s, u"2"_s },
+        { u"--db"_s },
+        { u"--db"_s, dir.filePath(u"missing.mdb"_s), u"1"_s },
+        { u"--db"_s, garbage, u"1"_s },
     };
     for (const QStringList& args : bad) {
         const ToolRun r = Eval(args);
@@ -102,7 +106,7 @@ TEST(ExprEvalTool, BadUsageAndUnopenableDatabasesFail)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_FALSE(r.err.isEmpty()) << args.join(u' ').toStdString();
     }
-    EXPECT_TRUE(QFile::exists(garbage));  // a bad file is only read, never touched
+    EXPECT_TRUE(QFile::exists(garbage)); // a bad file is only read, never touched
     EXPECT_EQ(QFile(garbage).size(), 4096);
 }
 

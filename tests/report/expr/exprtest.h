@@ -12,7 +12,7 @@ namespace exprtest {
 
 inline QString KindText(TRpEvKind k)
 {
-    static const char* const names[] = {"evInteger", "evFloat", "evString", "evBoolean", "evError"};
+    static const char* const names[] = { "evInteger", "evFloat", "evString", "evBoolean", "evError" };
     return QString::fromLatin1(names[k]);
 }
 
@@ -37,8 +37,8 @@ inline QString Describe(const TRpEvValue& v)
     return KindText(v.Kind) + u' ' + value;
 }
 
-inline QString Eval(const QString& text, const QList<TDataSet*>* cursors = nullptr,
-                    TRpEvEnvironment* local = nullptr)
+inline QString Eval(
+    const QString& text, const QList<TDataSet*>* cursors = nullptr, TRpEvEnvironment* local = nullptr)
 {
     TRpEvaluator e;
     e.SetCursors(cursors);

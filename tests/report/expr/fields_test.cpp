@@ -39,7 +39,8 @@ protected:
         const QString path = dir.filePath(u"fields.mdb"_s);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        const QByteArray longNote = "update Orders set Notes = '" + QByteArray(300, 'n') + "' where OrderID = 2;";
+        const QByteArray longNote
+            = "update Orders set Notes = '" + QByteArray(300, 'n') + "' where OrderID = 2;";
         ASSERT_EQ(sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         ASSERT_EQ(sqlite3_exec(db, longNote.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
@@ -54,11 +55,12 @@ protected:
                     ->SetAsMoney(2 * static_cast<TBCDField*>(ds->FieldByName(u"Total"_s))->AsMoney());
             };
         });
-        cursors = {orders.get(), lines.get()};
+        cursors = { orders.get(), lines.get() };
     }
 
     template <typename Prepare = void (*)(TADOTable&)>
-    std::unique_ptr<TADOTable> Table(const QString& name, const QString& table, Prepare prepare = [](TADOTable&) {})
+    std::unique_ptr<TADOTable> Table(
+        const QString& name, const QString& table, Prepare prepare = [](TADOTable&) {})
     {
         auto t = std::make_unique<TADOTable>();
         t->setObjectName(name);
@@ -69,7 +71,10 @@ protected:
         return t;
     }
 
-    QString EvalHere(const QString& text, TRpEvEnvironment* env = nullptr) { return Eval(text, &cursors, env); }
+    QString EvalHere(const QString& text, TRpEvEnvironment* env = nullptr)
+    {
+        return Eval(text, &cursors, env);
+    }
 
     // Compiles |text|, accumulates it over every record of tableLines, evaluates.
     QString OverLines(const QString& text)
@@ -97,6 +102,7 @@ TEST_F(ExprFieldsTest, LookupAndValueKinds)
         const char16_t* text;
         QString expected;
     };
+    // clang-format off
     const Case cases[] = {
         {u"Customer", u"evString Ann"_s},
         {u"tableOrders.Qty", u"evInteger 3"_s},
@@ -122,13 +128,15 @@ TEST_F(ExprFieldsTest, LookupAndValueKinds)
         {u"tableNone.Qty", u"evError Unknown function : TABLENONE.QTY"_s},
         {u"tableLines.Doubled", u"evFloat 2"_s},             // calculated field
     };
+    // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(EvalHere(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(EvalHere(QString::fromUtf16(c.text)), c.expected)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST_F(ExprFieldsTest, EmptyAndLongValues)
 {
-    orders->Next();  // the row with nothing but a long note
+    orders->Next(); // the row with nothing but a long note
     EXPECT_EQ(EvalHere(u"Customer"_s), u"evString "_s);
     EXPECT_EQ(EvalHere(u"Qty"_s), u"evInteger 0"_s);
     EXPECT_EQ(EvalHere(u"Price"_s), u"evFloat 0"_s);
@@ -143,7 +151,7 @@ TEST_F(ExprFieldsTest, FieldWinsOverEnvironmentEntryOfTheSameName)
     env.SetCursors(&cursors);
     env.Activate();
     EXPECT_EQ(EvalHere(u"Qty"_s, &env), u"evInteger 3"_s);
-    EXPECT_EQ(EvalHere(u"Bonus"_s, &env), u"evInteger 6"_s);  // entries see the cursors too
+    EXPECT_EQ(EvalHere(u"Bonus"_s, &env), u"evInteger 6"_s); // entries see the cursors too
     env.Deactivate();
 }
 
@@ -175,7 +183,7 @@ TEST_F(ExprFieldsTest, CursorClosedOrFreedAfterCompilingGivesAnErrorValue)
     lines->Close();
     EXPECT_EQ(e.Evaluate().Kind, evError);
     lines->Open();
-    EXPECT_EQ(Describe(e.Evaluate()), u"evString first"_s);  // reopened: the field is fetched again
+    EXPECT_EQ(Describe(e.Evaluate()), u"evString first"_s); // reopened: the field is fetched again
     cursors.removeAll(lines.get());
     lines.reset();
     EXPECT_EQ(Describe(e.Evaluate()), u"evError Field 'Label' not found"_s);

@@ -27,9 +27,11 @@ protected:
 TEST_P(ExprFunctionRules, Evaluates)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(Eval(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(Eval(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected))
+        << QString::fromUtf16(c.text).toStdString();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Logic, ExprFunctionRules, ::testing::Values(
     Case{u"IF(1 > 0, 'pieces', 'piece')", u"evString pieces"},
     Case{u"IF(FALSE, 'a', 2)", u"evInteger 2"},
@@ -49,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Logic, ExprFunctionRules, ::testing::Values(
     Case{u"TYPEOF(1, 2)", u"evError Wrong arguments for TypeOf"},
     Case{u"COUNT(1)", u"evError COUNT - Too many arguments"},
     Case{u"COUNT", u"evInteger 0"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Text, ExprFunctionRules, ::testing::Values(
     Case{u"STR(TRUE)", u"evString True"},
     Case{u"STR(7)", u"evString 7"},
@@ -82,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Text, ExprFunctionRules, ::testing::Values(
     Case{u"FORMATNUMERIC('#0.00')", u"evError "},
     Case{u"TIME(1)", u"evError "},
     Case{u"DATE(1)", u"evError "}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Math, ExprFunctionRules, ::testing::Values(
     Case{u"DIV(7, 2)", u"evInteger 3"},
     Case{u"DIV(-7, 2)", u"evInteger -3"},
@@ -112,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Math, ExprFunctionRules, ::testing::Values(
     Case{u"COTAN(0)", u"evError Invalid argument to COTAN function"},
     Case{u"COS('a')", u"evError "},
     Case{u"SIN()", u"evError "}));
+// clang-format on
 
 TEST(ExprFunctions, TimeAndDateFollowTheLocale)
 {
@@ -128,9 +135,10 @@ TEST(ExprLibrary, BuiltinsInRegistrationOrderWithTheirTexts)
     QStringList names;
     for (int i = 0; i < lib.Count(); ++i)
         names.append(lib.Entry(i).Name);
-    const QStringList expected = (u"IF STR UPPER LOWER PRETTY TIME DATE COPY SUM COUNT MAX MIN AVERAGE "
-                                  u"TRUE FALSE INT FRAC SQRT DIV TYPEOF FORMATNUMERIC ARCCOS COS SIN TAN COTAN"_s)
-                                     .split(u' ');
+    const QStringList expected
+        = (u"IF STR UPPER LOWER PRETTY TIME DATE COPY SUM COUNT MAX MIN AVERAGE "
+           u"TRUE FALSE INT FRAC SQRT DIV TYPEOF FORMATNUMERIC ARCCOS COS SIN TAN COTAN"_s)
+              .split(u' ');
     ASSERT_EQ(names.mid(0, expected.size()), expected);
 
     struct Texts {
@@ -138,6 +146,7 @@ TEST(ExprLibrary, BuiltinsInRegistrationOrderWithTheirTexts)
         const char16_t* description;
         const char16_t* codes;
     };
+    // clang-format off
     const Texts texts[] = {
         {u"IF", u"IF(<Exp>, <X>, <Y>)|Returns <X> or <Y> depending on the boolean expression <Exp>", u"5BVV"},
         {u"MIN", u"MIN( <V>) |Returns the lowest <X>", u"3N"},
@@ -146,6 +155,7 @@ TEST(ExprLibrary, BuiltinsInRegistrationOrderWithTheirTexts)
         {u"TYPEOF", u"TYPEOF(<Exp>)|Returns the data type of <Exp>", u"6N"},
         {u"FORMATNUMERIC", u"FORMATNUMERIC(<F>,<N>)|Formats numeric <N> using the mask in <F>", u"7SN"},
     };
+    // clang-format on
     for (const Texts& t : texts) {
         const TRpLibraryEntry& e = lib.Entry(lib.IndexOf(QString::fromUtf16(t.name)));
         EXPECT_EQ(e.Description, QString::fromUtf16(t.description));
@@ -163,7 +173,7 @@ public:
     void Apply(TRpEvValue& Value) override
     {
         Value = Args.size() == 1 && Args[0].Kind == evInteger ? TRpEvValue::Integer(2 * Args[0].IntegerValue)
-                                                               : TRpEvValue::Error();
+                                                              : TRpEvValue::Error();
     }
     QString FunctionName() const override { return u"twice"_s; }
     QString ArgumentCodes() const override { return u"2N"_s; }
@@ -177,7 +187,7 @@ TEST(ExprLibrary, RegistersAndCreatesByNameInAnyCase)
     EXPECT_EQ(lib.IndexOf(u"TWICE"_s), 0);
     EXPECT_EQ(lib.IndexOf(u"half"_s), 1);
     EXPECT_EQ(lib.Entry(0).Name, u"TWICE"_s);
-    EXPECT_EQ(lib.Entry(0).Description, u"twice"_s);  // the base description is the name
+    EXPECT_EQ(lib.Entry(0).Description, u"twice"_s); // the base description is the name
     EXPECT_EQ(lib.Entry(0).Vendor, TRpEvElementFunction().FunctionVendor());
 
     std::unique_ptr<TRpEvElement> made = lib.CreateFunction(u"Twice"_s);

@@ -17,18 +17,20 @@ namespace {
 
 struct Case {
     const char16_t* text;
-    const char16_t* expected;  // "KIND VALUE"
+    const char16_t* expected; // "KIND VALUE"
 };
 
-class ExprLanguageTest : public ::testing::TestWithParam<Case> {};
+class ExprLanguageTest : public ::testing::TestWithParam<Case> { };
 
 TEST_P(ExprLanguageTest, Evaluates)
 {
     QLocale::setDefault(QLocale::c());
     const Case& c = GetParam();
-    EXPECT_EQ(Eval(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(Eval(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected))
+        << QString::fromUtf16(c.text).toStdString();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing::Values(
     Case{u"1+2*3", u"evInteger 7"},
     Case{u"10-4-3", u"evInteger 3"},
@@ -55,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing
     Case{u"1 - -2", u"evError Error in expression :  "},
     Case{u"", u"evString  "},
     Case{u"   ", u"evError Error in expression :  "}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(KindsAndOperators, ExprLanguageTest, ::testing::Values(
     Case{u"7/2", u"evFloat 3.5"},
     Case{u"7/0", u"evError Cannot divide by 0"},
@@ -95,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(KindsAndOperators, ExprLanguageTest, ::testing::Values(
     Case{u"'a' and 'b'", u"evError Operator AND is not compatible with string expressions"},
     Case{u"(1/0) + (NOT 1)", u"evError Cannot divide by 0"},   // the left error wins
     Case{u"1 + (NOT 1)", u"evError Invalid use of NOT"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(FactorsAndNumbers, ExprLanguageTest, ::testing::Values(
     Case{u"1E5", u"evFloat 100000"},
     Case{u"1.5", u"evFloat 1.5"},
@@ -127,6 +133,7 @@ TEST(ExprLanguage, StringsAreCutTo255Characters)
 {
     const QString x300(300, u'x');
     EXPECT_EQ(Eval(u"'"_s + x300 + u"'"_s), u"evString "_s + QString(255, u'x'));
+    // clang-format on
     const QString y200(200, u'y');
     EXPECT_EQ(Eval(u"'"_s + y200 + u"' + '"_s + y200 + u"'"_s), u"evString "_s + QString(255, u'y'));
 }
@@ -171,14 +178,14 @@ TEST(ExprEvaluator, StateAndProtocol)
     EXPECT_TRUE(e.IsCompiled());
     EXPECT_FALSE(e.ContainsAggregate());
     EXPECT_EQ(exprtest::Describe(e.Evaluate()), u"evInteger 2"_s);
-    EXPECT_EQ(exprtest::Describe(e.Evaluate()), u"evInteger 2"_s);  // evaluates many times
+    EXPECT_EQ(exprtest::Describe(e.Evaluate()), u"evInteger 2"_s); // evaluates many times
 
-    e.Compile(u"'total: ' + STR(SUM(1))"_s);  // recompiling discards first
+    e.Compile(u"'total: ' + STR(SUM(1))"_s); // recompiling discards first
     EXPECT_TRUE(e.ContainsAggregate());
     e.Discard();
     EXPECT_FALSE(e.IsCompiled());
     EXPECT_THROW(e.Evaluate(), ERpError);
-    e.Discard();  // a second Discard is harmless
+    e.Discard(); // a second Discard is harmless
 }
 
 // The scanning rules on their own, where the text split matters more than the value.
@@ -191,6 +198,7 @@ TEST(ExprScanner, FindsTheFirstTopLevelOperatorOfEachLevel)
         qsizetype position;
         qsizetype length;
     };
+    // clang-format off
     const ScanCase cases[] = {
         {u"a<>b", FindComparison, 1, 2},
         {u"a>=b", FindComparison, 1, 2},
@@ -209,6 +217,7 @@ TEST(ExprScanner, FindsTheFirstTopLevelOperatorOfEachLevel)
         {u"a and b", FindProduct, 1, 4},
         {u"a*b/c", FindProduct, 1, 1},
     };
+    // clang-format on
     for (const ScanCase& c : cases) {
         const OperatorMatch m = c.find(QStringView(c.text));
         EXPECT_EQ(m.Position, c.position) << QString::fromUtf16(c.text).toStdString();
@@ -225,7 +234,7 @@ TEST(ExprScanner, SplitsArgumentsAtTopLevelCommas)
     QStringList pieces;
     for (const auto& [start, length] : SplitArguments(args))
         pieces.append(args.mid(start, length));
-    EXPECT_EQ(pieces, (QStringList{u"1"_s, u"'a,b'"_s, u"(2,3)"_s, u"[x,y],"_s}));
+    EXPECT_EQ(pieces, (QStringList { u"1"_s, u"'a,b'"_s, u"(2,3)"_s, u"[x,y],"_s }));
     EXPECT_TRUE(SplitArguments(u"").isEmpty());
     EXPECT_EQ(SplitArguments(u",1").size(), 2);
 }
