@@ -160,12 +160,15 @@ void TDataSet::MakeFields(const std::vector<ColumnInfo>& columns)
             std::unique_ptr<TField> made
                 = CreateFieldFor(col.name, col.declaredType, col.firstValue, col.autoIncrement);
             TField* reuse = nullptr;
-            for (TField* old : fields_)
+            const TField& madeRef = *made;
+            for (TField* old : fields_) {
+                const TField& oldRef = *old;
                 if (old->FieldKind() == fkData && old->FieldName() == col.name
-                    && typeid(*old) == typeid(*made)) {
+                    && typeid(oldRef) == typeid(madeRef)) {
                     reuse = old;
                     break;
                 }
+            }
             if (!reuse) {
                 reuse = made.get();
                 reuse->dataSet_ = this;

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -281,13 +282,15 @@ void TRpPageList::LoadFromFile(const QString& fileName)
     };
     if (size < OldHeaderSize)
         fail(u"is too short to be a report file (%1 bytes)"_s.arg(size));
-    QByteArray head(static_cast<qsizetype>(qMin<qint64>(size, 4096)), Qt::Uninitialized);
+    // A fixed buffer: the header fields below are read at constant offsets, all inside
+    // the OldHeaderSize bytes checked above.
+    std::array<char, 4096> head{};
     stream->Seek(0);
-    stream->ReadExactly(head.data(), head.size());
-    if (qFromLittleEndian<quint16>(head.constData()) != 3
-        || qFromLittleEndian<quint16>(head.constData() + 2) != 40)
+    stream->ReadExactly(head.data(), static_cast<qsizetype>(qMin<qint64>(size, qint64(head.size()))));
+    if (qFromLittleEndian<quint16>(head.data()) != 3
+        || qFromLittleEndian<quint16>(head.data() + 2) != 40)
         fail(u"is not a report file"_s);
-    const qint32 count = qFromLittleEndian<qint32>(head.constData() + 8);
+    const qint32 count = qFromLittleEndian<qint32>(head.data() + 8);
 
     // The header is 128 bytes, or 124 in older files; the first record tells which.
     auto recordAt = [&](qint64 at) {
@@ -319,7 +322,7 @@ void TRpPageList::LoadFromFile(const QString& fileName)
     }
     const bool compressed = head[headerSize == HeaderSize ? 25 : 21] != 0;
     double date;
-    std::memcpy(&date, head.constData() + (headerSize == HeaderSize ? 16 : 12), sizeof date);
+    std::memcpy(&date, head.data() + (headerSize == HeaderSize ? 16 : 12), sizeof date);
     if (count < 0)
         fail(u"is damaged: its page count is %1"_s.arg(count));
     if (count > (size - headerSize) / kRecordOverhead)
