@@ -2,7 +2,6 @@
 
 #include "report/controls/rpprintcontext_p.h"
 #include "report/export/rpexportfilter.h"
-#include "store/field.h"
 
 TRpDBImage::TRpDBImage(QObject* owner)
     : TRpPrintable(owner)
@@ -33,24 +32,12 @@ void TRpDBImage::PrintAt(int OffsetX, int OffsetY)
     if (ctx.Exporting())
         ctx.filter->AcceptGraphic(box.left(), box.top(), this);
     ctx.canvas->SetBrush({ Color(), billora::BrushStyle::Solid });
-    if (dynamic_cast<TBlobField*>(field_)) {
-        TPicture picture;
-        billora::LoadPictureFromField(field_, picture);
-        if (stretch_) {
-            if (picture.IsEmpty())
-                billora::FillDeviceRect(ctx, box, Color());
-            else
-                billora::DrawPictureStretched(*ctx.canvas, box, picture);
-        } else if (!picture.IsEmpty()) {
-            ctx.canvas->SetClipRect(box);
-            const QSize natural = billora::NaturalDeviceSize(ctx, picture);
-            QRect target(box.topLeft(), natural);
-            if (center_)
-                target.translate(
-                    (ctx.DeviceWidth(w) - natural.width()) / 2, (ctx.DeviceHeight(h) - natural.height()) / 2);
-            billora::DrawPictureStretched(*ctx.canvas, target, picture);
-            ctx.canvas->ResetClip();
-        }
+    TPicture picture;
+    if (billora::LoadPictureFromField(field_, picture)) {
+        if (stretch_)
+            billora::DrawFieldPictureStretched(ctx, box, picture, Color());
+        else if (!picture.IsEmpty())
+            billora::DrawPictureInBox(ctx, box, w, h, picture, true, center_);
     }
     billora::PrintControlFrame(ctx, this, box);
 }
@@ -58,10 +45,7 @@ void TRpDBImage::PrintAt(int OffsetX, int OffsetY)
 void TRpDBImage::GetExpandedHeight(int& Height)
 {
     Height = this->Height();
-    if (!dynamic_cast<TBlobField*>(field_))
-        return;
     TPicture picture;
-    billora::LoadPictureFromField(field_, picture);
-    if (picture.PictureKind() == TPicture::Bitmap)
+    if (billora::LoadPictureFromField(field_, picture) && picture.PictureKind() == TPicture::Bitmap)
         Height = picture.Height();
 }

@@ -1,9 +1,7 @@
 #include "report/controls/rpgrdbimage.h"
 
-#include "report/controls/rpgrimage.h"
 #include "report/controls/rpprintcontext_p.h"
 #include "report/export/rpexportfilter.h"
-#include "store/field.h"
 
 TRpGrDBImage::TRpGrDBImage(QObject* owner)
     : TRpPrintable(owner)
@@ -32,23 +30,15 @@ void TRpGrDBImage::PrintAt(int OffsetX, int OffsetY)
     const long double h = Size().NativeHeight();
     const QRect box = ctx.DeviceRect(l, t, w, h);
     ctx.canvas->SetBrush({ Color(), billora::BrushStyle::Solid });
-    if (dynamic_cast<TBlobField*>(field_)) {
-        TPicture picture;
-        billora::LoadPictureFromField(field_, picture);
+    TPicture picture;
+    if (billora::LoadPictureFromField(field_, picture)) {
         if (stretch_) {
-            if (picture.IsEmpty())
-                billora::FillDeviceRect(ctx, box, Color());
-            else
-                billora::DrawPictureStretched(*ctx.canvas, box, picture);
+            billora::DrawFieldPictureStretched(ctx, box, picture, Color());
         } else if (!picture.IsEmpty()) {
-            QRect target = billora::FitPictureTarget(
+            const QRect fitted = billora::FitPictureTarget(
                 fitMode_, picture.Size(), l, t, w, h, [&](long double v) { return ctx.DeviceX(v); },
                 [&](long double v) { return ctx.DeviceY(v); });
-            ctx.canvas->SetClipRect(target);
-            target = billora::GrImageTarget(target, billora::NaturalDeviceSize(ctx, picture),
-                ctx.DeviceWidth(w), ctx.DeviceHeight(h), clipImage_, center_);
-            billora::DrawPictureStretched(*ctx.canvas, target, picture);
-            ctx.canvas->ResetClip();
+            billora::DrawPictureInBox(ctx, fitted, w, h, picture, clipImage_, center_);
         }
     }
     billora::PrintControlFrame(ctx, this, box);

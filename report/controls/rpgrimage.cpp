@@ -17,30 +17,11 @@ void TRpGrImage::PrintAt(int OffsetX, int OffsetY)
     const long double w = Size().NativeWidth();
     const long double h = Size().NativeHeight();
     const QRect box = ctx.DeviceRect(l, t, w, h);
-    if (stretch_) {
+    if (stretch_)
         billora::DrawPictureStretched(*ctx.canvas, box, picture_);
-    } else if (!picture_.IsEmpty()) {
-        ctx.canvas->SetClipRect(box);
-        const QRect target = billora::GrImageTarget(box, billora::NaturalDeviceSize(ctx, picture_),
-            ctx.DeviceWidth(w), ctx.DeviceHeight(h), clipImage_, center_);
-        billora::DrawPictureStretched(*ctx.canvas, target, picture_);
-        ctx.canvas->ResetClip();
-    }
+    else if (!picture_.IsEmpty())
+        billora::DrawPictureInBox(ctx, box, w, h, picture_, clipImage_, center_);
     billora::PrintControlFrame(ctx, this, box);
     if (ctx.Exporting())
         ctx.filter->AcceptGraphic(box.left(), box.top(), this);
 }
-
-namespace billora {
-
-QRect GrImageTarget(const QRect& box, QSize natural, int boxWidth, int boxHeight, bool clipImage, bool center)
-{
-    if (!clipImage)
-        return box;
-    QRect target(box.topLeft(), natural);
-    if (center)
-        target.translate((boxWidth - natural.width()) / 2, (boxHeight - natural.height()) / 2);
-    return target;
-}
-
-} // namespace billora

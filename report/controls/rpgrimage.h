@@ -27,13 +27,3 @@ private:
     bool center_ = false;
     bool clipImage_ = false;
 };
-
-namespace billora {
-struct PrintContext;
-
-// The unstretched target of the graphic picture controls: `box`, or with ClipImage the
-// picture's natural size at the box's corner, moved by half the room left with Center
-// (truncated toward zero).  `boxWidth`, `boxHeight`: DeviceWidth(W), DeviceHeight(H).
-QRect GrImageTarget(
-    const QRect& box, QSize natural, int boxWidth, int boxHeight, bool clipImage, bool center);
-} // namespace billora

@@ -37,18 +37,10 @@ void TRpImage::PrintAt(int OffsetX, int OffsetY)
     const QRect box = ctx.DeviceRect(x, y, w, h);
     if (ctx.Exporting())
         ctx.filter->AcceptGraphic(box.left(), box.top(), this);
-    if (stretch_) {
+    if (stretch_)
         billora::DrawPictureStretched(*ctx.canvas, box, picture_);
-    } else if (!picture_.IsEmpty()) {
-        ctx.canvas->SetClipRect(box);
-        const QSize natural = billora::NaturalDeviceSize(ctx, picture_);
-        QRect target(box.topLeft(), natural);
-        if (center_)
-            target.translate(
-                (ctx.DeviceWidth(w) - natural.width()) / 2, (ctx.DeviceHeight(h) - natural.height()) / 2);
-        billora::DrawPictureStretched(*ctx.canvas, target, picture_);
-        ctx.canvas->ResetClip();
-    }
+    else if (!picture_.IsEmpty())
+        billora::DrawPictureInBox(ctx, box, w, h, picture_, true, center_);
     billora::PrintControlFrame(ctx, this, box);
 }
 

@@ -173,18 +173,44 @@ QSize NaturalDeviceSize(const PrintContext& ctx, const TPicture& picture)
         RoundToEven(picture.Height() / ppi * 254.0L * ctx.yFactor));
 }
 
-void LoadPictureFromField(TField* field, TPicture& picture)
+bool LoadPictureFromField(TField* field, TPicture& picture)
 {
     picture.Clear();
     auto* blob = dynamic_cast<TBlobField*>(field);
     if (!blob)
-        return;
+        return false;
     try {
         picture.LoadFromBytes(blob->AsBytes(), field->FieldName());
     } catch (const billora::Exception&) {
         // A field that holds no picture prints as an empty picture.
         picture.Clear();
     }
+    return true;
+}
+
+void DrawFieldPictureStretched(
+    const PrintContext& ctx, const QRect& box, const TPicture& picture, const QColor& background)
+{
+    if (picture.IsEmpty())
+        FillDeviceRect(ctx, box, background);
+    else
+        DrawPictureStretched(*ctx.canvas, box, picture);
+}
+
+void DrawPictureInBox(const PrintContext& ctx, const QRect& box, long double w, long double h,
+    const TPicture& picture, bool naturalSize, bool center)
+{
+    QRect target = box;
+    if (naturalSize) {
+        const QSize natural = NaturalDeviceSize(ctx, picture);
+        target = QRect(box.topLeft(), natural);
+        if (center)
+            target.translate(
+                (ctx.DeviceWidth(w) - natural.width()) / 2, (ctx.DeviceHeight(h) - natural.height()) / 2);
+    }
+    ctx.canvas->SetClipRect(box);
+    DrawPictureStretched(*ctx.canvas, target, picture);
+    ctx.canvas->ResetClip();
 }
 
 TField* ResolveField(TDataSet* dataSet, const QString& name)

@@ -78,9 +78,21 @@ namespace billora {
 // round(pixels / screen pixels per inch * 254 * factor) on each axis.
 QSize NaturalDeviceSize(const PrintContext& ctx, const TPicture& picture);
 
-// Loads a picture from a blob field; a field that holds no readable picture gives an empty
-// one (a picture control then prints nothing but its frame).
-void LoadPictureFromField(TField* field, TPicture& picture);
+// Loads the picture of a blob field; a field that holds no readable picture gives an empty
+// one (a picture control then prints nothing but its frame).  False, with an empty picture,
+// when `field` is no blob field (none bound, or of another type).
+bool LoadPictureFromField(TField* field, TPicture& picture);
+
+// Stretch of the blob-field picture controls: the picture scaled to `box`, or the box filled
+// with `background` when the field held no picture.
+void DrawFieldPictureStretched(
+    const PrintContext& ctx, const QRect& box, const TPicture& picture, const QColor& background);
+
+// An unstretched picture control's picture, clipped to `box` (device pixels): scaled to the
+// box, or with `naturalSize` at its natural size in the box's top-left corner, moved with
+// `center` by half the room the control's native `w` x `h` leaves (truncated toward zero).
+void DrawPictureInBox(const PrintContext& ctx, const QRect& box, long double w, long double h,
+    const TPicture& picture, bool naturalSize, bool center);
 
 // The field named `name` of `dataSet`, or none (no cursor, no such field).
 TField* ResolveField(TDataSet* dataSet, const QString& name);

@@ -3,6 +3,7 @@
 
 #include "report/generation/genfixture.h"
 
+#include "report/controls/rpdbimage.h"
 #include "report/controls/rpgrdbimage.h"
 #include "report/controls/rpgrimage.h"
 #include "report/controls/rphrule.h"
@@ -142,6 +143,68 @@ TEST(Pictures, FieldWithoutPictureFillsOnlyWhenStretched)
     EXPECT_EQ(Records(*report, { u"picture"_s, u"fill"_s }),
         (QStringList { u"fill %1 #ff0a141e"_s.arg(Rect(Dev(600), Dev(100), Dev(900), Dev(400))) }));
 }
+
+struct PictureCase {
+    const char* name;
+    bool graphic; // TRpGrImage / TRpGrDBImage, else TRpImage / TRpDBImage
+    bool stretch, center, clipImage;
+    int size; // of the square box, native units (the picture is one inch, 254)
+};
+
+template <class Control>
+Control* AddPictureControl(TRpBand* band, const PictureCase& c)
+{
+    auto* control = AddControl<Control>(band, 0, 0, c.size, c.size);
+    control->SetStretch(c.stretch);
+    control->SetCenter(c.center);
+    if constexpr (requires { control->SetClipImage(true); })
+        control->SetClipImage(c.clipImage);
+    return control;
+}
+
+class FieldPictures : public ::testing::TestWithParam<PictureCase> { };
+
+// A blob field holding a picture prints exactly as the control holding that picture itself
+// (a square picture in a square box: the field control's fitting leaves the box as it is).
+TEST_P(FieldPictures, PrintLikeTheSamePictureHeldByTheControl)
+{
+    const PictureCase& c = GetParam();
+    const QByteArray png = Png(96, 96);
+    Database db({ u"CREATE TABLE Images (Logo BLOB)"_s,
+        u"INSERT INTO Images VALUES (x'%1')"_s.arg(QString::fromLatin1(png.toHex())) });
+    TPicture picture;
+    picture.LoadFromBytes(png, u"Logo"_s);
+    Fixture fixed, field;
+    TDataSet* images = db.Table(&field.form, u"Images"_s);
+    if (c.graphic) {
+        AddPictureControl<TRpGrImage>(fixed.band, c)->SetPicture(picture);
+        auto* bound = AddPictureControl<TRpGrDBImage>(field.band, c);
+        bound->SetDataSet(images);
+        bound->SetDataField(u"Logo"_s);
+    } else {
+        AddPictureControl<TRpImage>(fixed.band, c)->SetPicture(picture);
+        auto* bound = AddPictureControl<TRpDBImage>(field.band, c);
+        bound->SetDataSet(images);
+        bound->SetDataField(u"Logo"_s);
+    }
+    RunToPages(*fixed.report);
+    RunToPages(*field.report);
+    const QStringList kinds { u"picture"_s, u"clip"_s, u"fill"_s };
+    const QStringList want = Records(*fixed.report, kinds);
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_EQ(Records(*field.report, kinds), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FieldPictures,
+    ::testing::Values(PictureCase { "Corner", false, false, false, false, 400 },
+        PictureCase { "Centred", false, false, true, false, 400 },
+        PictureCase { "CentredInSmallerBox", false, false, true, false, 100 },
+        PictureCase { "Stretched", false, true, false, false, 400 },
+        PictureCase { "GrScaledToBox", true, false, false, false, 400 },
+        PictureCase { "GrClippedCentred", true, false, true, true, 400 },
+        PictureCase { "GrClippedInSmallerBox", true, false, false, true, 100 },
+        PictureCase { "GrStretched", true, true, false, false, 400 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A filter with the fixed name and extension of one of the writers.
 class TNamedRecorder : public TRecordingFilter {
