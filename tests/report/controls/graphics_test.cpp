@@ -151,8 +151,7 @@ struct PictureCase {
     int size; // of the square box, native units (the picture is one inch, 254)
 };
 
-template <class Control>
-Control* AddPictureControl(TRpBand* band, const PictureCase& c)
+template <class Control> Control* AddPictureControl(TRpBand* band, const PictureCase& c)
 {
     auto* control = AddControl<Control>(band, 0, 0, c.size, c.size);
     control->SetStretch(c.stretch);
