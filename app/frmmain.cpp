@@ -199,7 +199,7 @@ void TfrmMain::CreateCursors()
 
     tableInvoiceDetails = new TADOTable(this);
     tableInvoiceDetails->setObjectName(u"tableInvoiceDetails"_s);
-    billora::app::DeclareLineFields(
+    billora::InvoiceDb::DeclareLineFields(
         tableInvoiceDetails, u"InvoiceDetailID"_s, u"ProductID"_s, u"ProductName"_s);
     tableInvoiceDetails->SetConnection(connDB);
     tableInvoiceDetails->SetTableName(u"InvoiceDetails"_s);
@@ -212,7 +212,7 @@ void TfrmMain::CreateCursors()
 
     tableInvoiceExpenses = new TADOTable(this);
     tableInvoiceExpenses->setObjectName(u"tableInvoiceExpenses"_s);
-    billora::app::DeclareLineFields(
+    billora::InvoiceDb::DeclareLineFields(
         tableInvoiceExpenses, u"InvoiceExpenseID"_s, u"ExpenseID"_s, u"ExpenseName"_s);
     tableInvoiceExpenses->SetConnection(connDB);
     tableInvoiceExpenses->SetTableName(u"InvoiceExpenses"_s);
@@ -826,12 +826,12 @@ void TfrmMain::tableInvoiceExpensesAfterInsert(TDataSet* dataSet)
 
 void TfrmMain::tableInvoiceDetailsCalcFields(TDataSet* dataSet)
 {
-    billora::app::CalcLineTotal(dataSet);
+    billora::InvoiceDb::CalcLineTotal(dataSet);
 }
 
 void TfrmMain::tableInvoiceExpensesCalcFields(TDataSet* dataSet)
 {
-    billora::app::CalcLineTotal(dataSet);
+    billora::InvoiceDb::CalcLineTotal(dataSet);
 }
 
 void TfrmMain::dsInvoiceStateChange(TDataSource*)

@@ -15,7 +15,6 @@
 #include "store/datasource.h"
 #include "store/field.h"
 #include "store/invoicedb.h"
-#include "store/money.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -96,35 +95,6 @@ TRpBand* MakeBand(TReport* report, TRpBandType type, const QString& name, long d
     return band;
 }
 
-// The line shape shared with the Invoice page: auto-number, InvoiceID, the catalog reference
-// and name, Cost and Tax shown with "#0.00", Quantity as it is, and the calculated Total.
-void DeclareLineFields(
-    TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField)
-{
-    lines->AddField<TAutoIncField>(idField);
-    lines->AddField<TIntegerField>(u"InvoiceID"_s);
-    lines->AddField<TIntegerField>(refField);
-    lines->AddField<TWideStringField>(nameField);
-    lines->AddField<TBCDField>(u"Cost"_s)->SetDisplayFormat(u"#0.00"_s);
-    lines->AddField<TBCDField>(u"Tax"_s)->SetDisplayFormat(u"#0.00"_s);
-    lines->AddField<TBCDField>(u"Quantity"_s);
-    lines->AddField<TBCDField>(u"Total"_s, fkCalculated)->SetDisplayFormat(u"#0.00"_s);
-}
-
-// Total := Cost x Quantity x (1 + Tax / 100), exact to four decimals, the rule the totals
-// queries sum; an empty operand leaves Total empty.
-void CalcLineTotal(TDataSet* lines)
-{
-    auto* cost = dynamic_cast<TBCDField*>(lines->FieldByName(u"Cost"_s));
-    auto* quantity = dynamic_cast<TBCDField*>(lines->FieldByName(u"Quantity"_s));
-    auto* tax = dynamic_cast<TBCDField*>(lines->FieldByName(u"Tax"_s));
-    auto* total = dynamic_cast<TBCDField*>(lines->FieldByName(u"Total"_s));
-    if (!cost || !quantity || !tax || !total || cost->IsNull() || quantity->IsNull() || tax->IsNull())
-        return;
-    if (const auto value = billora::Money::LineTotal(cost->AsMoney(), quantity->AsMoney(), tax->AsMoney()))
-        total->SetAsMoney(*value);
-}
-
 } // namespace
 
 TfrmRptInvoice::TfrmRptInvoice(QObject* owner)
@@ -162,13 +132,15 @@ void TfrmRptInvoice::CreateCursors()
     tableInvoiceDetails = new TADOTable(this);
     tableInvoiceDetails->setObjectName(u"tableInvoiceDetails"_s);
     tableInvoiceDetails->SetTableName(u"InvoiceDetails"_s);
-    DeclareLineFields(tableInvoiceDetails, u"InvoiceDetailID"_s, u"ProductID"_s, u"ProductName"_s);
+    billora::InvoiceDb::DeclareLineFields(
+        tableInvoiceDetails, u"InvoiceDetailID"_s, u"ProductID"_s, u"ProductName"_s);
     tableInvoiceDetails->OnCalcFields = [this](TDataSet* d) { tableInvoiceDetailsCalcFields(d); };
 
     tableInvoiceExpenses = new TADOTable(this);
     tableInvoiceExpenses->setObjectName(u"tableInvoiceExpenses"_s);
     tableInvoiceExpenses->SetTableName(u"InvoiceExpenses"_s);
-    DeclareLineFields(tableInvoiceExpenses, u"InvoiceExpenseID"_s, u"ExpenseID"_s, u"ExpenseName"_s);
+    billora::InvoiceDb::DeclareLineFields(
+        tableInvoiceExpenses, u"InvoiceExpenseID"_s, u"ExpenseID"_s, u"ExpenseName"_s);
     tableInvoiceExpenses->OnCalcFields = [this](TDataSet* d) { tableInvoiceExpensesCalcFields(d); };
 
     for (TADOTable* lines : { tableInvoiceDetails, tableInvoiceExpenses }) {
@@ -458,10 +430,10 @@ void TfrmRptInvoice::Close()
 
 void TfrmRptInvoice::tableInvoiceDetailsCalcFields(TDataSet* DataSet)
 {
-    CalcLineTotal(DataSet);
+    billora::InvoiceDb::CalcLineTotal(DataSet);
 }
 
 void TfrmRptInvoice::tableInvoiceExpensesCalcFields(TDataSet* DataSet)
 {
-    CalcLineTotal(DataSet);
+    billora::InvoiceDb::CalcLineTotal(DataSet);
 }

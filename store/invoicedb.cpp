@@ -2,7 +2,9 @@
 
 #include "platform/error.h"
 #include "store/adoquery.h"
+#include "store/dataset.h"
 #include "store/field.h"
+#include "store/money.h"
 
 #include <QDate>
 #include <QDir>
@@ -68,6 +70,31 @@ void SetupTotalsQuery(TADOQuery& query, Section section)
     query.SetSQL(section == Section::Products ? ProductTotalSQL() : ExpenseTotalSQL());
     auto* total = query.AddField<TBCDField>(u"Total"_s);
     total->SetDisplayFormat(u"#0.00"_s);
+}
+
+void DeclareLineFields(
+    TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField)
+{
+    lines->AddField<TAutoIncField>(idField);
+    lines->AddField<TIntegerField>(u"InvoiceID"_s);
+    lines->AddField<TIntegerField>(refField);
+    lines->AddField<TWideStringField>(nameField);
+    lines->AddField<TBCDField>(u"Cost"_s)->SetDisplayFormat(u"#0.00"_s);
+    lines->AddField<TBCDField>(u"Tax"_s)->SetDisplayFormat(u"#0.00"_s);
+    lines->AddField<TBCDField>(u"Quantity"_s);
+    lines->AddField<TBCDField>(u"Total"_s, fkCalculated)->SetDisplayFormat(u"#0.00"_s);
+}
+
+void CalcLineTotal(TDataSet* lines)
+{
+    auto* cost = dynamic_cast<TBCDField*>(lines->FieldByName(u"Cost"_s));
+    auto* quantity = dynamic_cast<TBCDField*>(lines->FieldByName(u"Quantity"_s));
+    auto* tax = dynamic_cast<TBCDField*>(lines->FieldByName(u"Tax"_s));
+    auto* total = dynamic_cast<TBCDField*>(lines->FieldByName(u"Total"_s));
+    if (!cost || !quantity || !tax || !total || cost->IsNull() || quantity->IsNull() || tax->IsNull())
+        return;
+    if (const auto value = Money::LineTotal(cost->AsMoney(), quantity->AsMoney(), tax->AsMoney()))
+        total->SetAsMoney(*value);
 }
 
 QStringList SchemaDDL()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TADOQuery;
+class TDataSet;
 
 namespace billora::InvoiceDb {
 
@@ -36,6 +37,20 @@ QStringList ReportQuerySQL();
 // money field "Total" shown with "#0.00".  Call once, before the first Open().
 enum class Section { Products, Expenses };
 void SetupTotalsQuery(TADOQuery& query, Section section);
+
+// Declares the fields of a line cursor (InvoiceDetails or InvoiceExpenses), before it opens:
+// the line's auto-number `idField`, InvoiceID and the catalog reference `refField`
+// (integers), `nameField` (text), Cost and Tax (money shown with "#0.00"), Quantity (money)
+// and the calculated money field Total ("#0.00").  The Invoice page and the printed invoice
+// declare them alike.
+void DeclareLineFields(
+    TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField);
+
+// OnCalcFields of a line cursor: Total := Cost x Quantity x (1 + Tax / 100), exact to four
+// decimals (Money::LineTotal, the rule the totals queries sum, so a line and its section
+// always agree).  An empty operand, or a cursor without these money fields, leaves Total
+// empty: a line without a tax percentage counts nothing, as in the totals queries.
+void CalcLineTotal(TDataSet* lines);
 
 // The schema: the seven tables and the indexes on the line tables' InvoiceID.
 QStringList SchemaDDL();

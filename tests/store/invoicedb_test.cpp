@@ -143,17 +143,13 @@ TEST_F(TotalsTest, NullRulesOfTheSums)
 
 TEST_F(TotalsTest, TotalsAgreeExactlyWithTheLineTotals)
 {
-    // The line cursor computes Total with the same exact rule the query sums.
+    // The line cursor, declared and calculated as the Invoice page and the printed invoice
+    // do, computes Total with the same exact rule the query sums.
     auto lines = Table(u"InvoiceExpenses"_s);
-    auto* lineTotal = lines->AddField<TBCDField>(u"Total"_s, fkCalculated);
-    lines->OnCalcFields = [&](TDataSet* d) {
-        auto money
-            = [&](const char* n) { return static_cast<TBCDField*>(d->FieldByName(QString::fromUtf8(n))); };
-        if (money("Cost")->IsNull() || money("Quantity")->IsNull() || money("Tax")->IsNull())
-            return;
-        lineTotal->SetAsMoney(*Money::LineTotal(
-            money("Cost")->AsMoney(), money("Quantity")->AsMoney(), money("Tax")->AsMoney()));
-    };
+    billora::InvoiceDb::DeclareLineFields(
+        lines.get(), u"InvoiceExpenseID"_s, u"ExpenseID"_s, u"ExpenseName"_s);
+    lines->OnCalcFields = billora::InvoiceDb::CalcLineTotal;
+    TField* lineTotal = lines->FieldByName(u"Total"_s);
     QRandomGenerator rng(20240611);
     lines->Open();
     auto money
