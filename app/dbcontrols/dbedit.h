@@ -5,7 +5,7 @@
 // for pending editor text (before a post).  Text the field refuses (a money box holding
 // "abc") is reported and stays in the box, which keeps the focus.
 
-#include "app/dbcontrols/fielddatalink.h"
+#include "app/dbcontrols/boundtext.h"
 
 #include <QLineEdit>
 
@@ -17,12 +17,12 @@ public:
     explicit TDBEdit(QWidget* parent = nullptr);
 
     void SetDataSource(TDataSource* source);
-    TDataSource* DataSource() const { return link_.DataSource(); }
+    TDataSource* DataSource() const { return bound_.Link.DataSource(); }
     void SetDataField(const QString& fieldName);
-    QString DataField() const { return link_.FieldName(); }
+    QString DataField() const { return bound_.Link.FieldName(); }
 
     // The text differs from the field's value (typed but not yet written back).
-    bool Modified() const { return modified_; }
+    bool Modified() const { return bound_.Modified; }
 
     // Writes the text into the field when it was changed.  Throws what the field raises.
     void UpdateRecord();
@@ -36,8 +36,5 @@ private:
     void Load();
     void UserEdited(const QString& text);
 
-    TFieldDataLink link_;
-    bool modified_ = false;
-    bool loading_ = false;
-    bool reporting_ = false;
+    TBoundText bound_ { this, [this] { Load(); }, [this] { UpdateRecord(); } };
 };

@@ -1,6 +1,5 @@
 #include "app/dbcontrols/dbmemo.h"
 
-#include "app/prompt.h"
 #include "store/dataset.h"
 #include "store/field.h"
 
@@ -12,77 +11,60 @@ TDBMemo::TDBMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
-    link_.OnDataChange = [this] { Load(); };
-    link_.OnEditingChange = [this] { Load(); };
-    link_.OnUpdateData = [this] { UpdateRecord(); };
     connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::UserEdited);
 }
 
 void TDBMemo::SetDataSource(TDataSource* source)
 {
-    link_.SetDataSource(source);
+    bound_.Link.SetDataSource(source);
     Load();
 }
 
 void TDBMemo::SetDataField(const QString& fieldName)
 {
-    link_.SetFieldName(fieldName);
+    bound_.Link.SetFieldName(fieldName);
     Load();
 }
 
 void TDBMemo::Load()
 {
-    TField* f = link_.Field();
+    TField* f = bound_.Link.Field();
     const QString text = f ? f->AsString() : QString();
-    loading_ = true;
-    if (text != toPlainText())
-        setPlainText(text);
-    loading_ = false;
-    modified_ = false;
-    setReadOnly(f && !link_.CanModify());
+    bound_.Show([&] {
+        if (text != toPlainText())
+            setPlainText(text);
+    });
+    setReadOnly(f && !bound_.Link.CanModify());
 }
 
 void TDBMemo::UserEdited()
 {
-    if (loading_ || modified_)
+    if (bound_.Loading || bound_.Modified)
         return;
     const QString text = toPlainText();
     const int position = textCursor().position();
-    bool editing = false;
-    billora::app::Protect(
-        window(), [this, &editing] { editing = link_.Field() && link_.CanModify() && link_.Edit(); });
-    if (!editing) {
-        Load();
-        return;
-    }
-    loading_ = true;
-    if (text != toPlainText())
-        setPlainText(text);
-    QTextCursor c = textCursor();
-    c.setPosition(std::min(position, int(text.size())));
-    setTextCursor(c);
-    loading_ = false;
-    modified_ = true;
+    bound_.BeginEdit([&] {
+        if (text != toPlainText())
+            setPlainText(text);
+        QTextCursor c = textCursor();
+        c.setPosition(std::min(position, int(text.size())));
+        setTextCursor(c);
+    });
 }
 
 void TDBMemo::UpdateRecord()
 {
-    if (!modified_)
+    if (!bound_.Modified)
         return;
-    if (TField* f = link_.Field()) {
+    if (TField* f = bound_.Link.Field()) {
         f->SetAsString(toPlainText());
-        modified_ = false;
+        bound_.Modified = false;
     }
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (reporting_ || event->reason() == Qt::PopupFocusReason)
-        return;
-    reporting_ = true;
-    const bool ok = billora::app::Protect(window(), [this] { UpdateRecord(); });
-    reporting_ = false;
-    if (!ok)
+    if (bound_.Leave(event) == TBoundText::LeaveResult::Refused)
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }

@@ -3,7 +3,7 @@
 // puts the cursor into edit state, the text is written back on leaving the box or before a
 // post.  Tab moves the focus on; Enter starts a new line.
 
-#include "app/dbcontrols/fielddatalink.h"
+#include "app/dbcontrols/boundtext.h"
 
 #include <QPlainTextEdit>
 
@@ -16,8 +16,8 @@ public:
 
     void SetDataSource(TDataSource* source);
     void SetDataField(const QString& fieldName);
-    QString DataField() const { return link_.FieldName(); }
-    bool Modified() const { return modified_; }
+    QString DataField() const { return bound_.Link.FieldName(); }
+    bool Modified() const { return bound_.Modified; }
     void UpdateRecord(); // throws what the field raises
 
 protected:
@@ -27,8 +27,5 @@ private:
     void Load();
     void UserEdited();
 
-    TFieldDataLink link_;
-    bool modified_ = false;
-    bool loading_ = false;
-    bool reporting_ = false;
+    TBoundText bound_ { this, [this] { Load(); }, [this] { UpdateRecord(); } };
 };

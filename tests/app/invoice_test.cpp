@@ -6,6 +6,7 @@
 #include "app/dbcontrols/datetimepicker.h"
 #include "app/dbcontrols/dbedit.h"
 #include "app/dbcontrols/dbgrid.h"
+#include "app/dbcontrols/dbmemo.h"
 #include "app/dbcontrols/dbtext.h"
 #include "store/adotable.h"
 #include "store/field.h"
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,6 +94,33 @@ TEST_F(InvoiceTest, SavingAnOldInvoiceRestartsTheSequenceAfterIt)
     Click(f->btnSave);
     EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
     EXPECT_EQ(Setting(u"InvoiceNum"_s)->AsInteger(), 4);
+}
+
+// The note boxes: the first key puts the invoice into edit state and keeps what was typed;
+// Save writes the pending text, Cancel brings the stored note back.
+TEST_F(InvoiceTest, TypingANoteEditsTheInvoiceAndSaveOrCancelSettleIt)
+{
+    AddInvoice(3);
+    Exec(u"update Invoices set HeaderNote = 'Note'"_s);
+    TfrmMain* f = Open();
+    ASSERT_EQ(f->txtHeaderNote->toPlainText(), u"Note"_s);
+    f->txtHeaderNote->setFocus(Qt::OtherFocusReason);
+    f->txtHeaderNote->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f->txtHeaderNote, u" one"_s);
+    EXPECT_EQ(f->tableInvoice->State(), dsEdit);
+    EXPECT_TRUE(f->txtHeaderNote->Modified());
+    EXPECT_EQ(f->txtHeaderNote->toPlainText(), u"Note one"_s);
+    Click(f->btnSave);
+    EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
+    EXPECT_EQ(Read(u"Invoices"_s, u"HeaderNote"_s), u"Note one"_s);
+
+    TypeInto(f->txtFooterNote, u"Draft"_s);
+    EXPECT_EQ(f->tableInvoice->State(), dsEdit);
+    Click(f->btnCancel);
+    EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
+    EXPECT_EQ(f->txtFooterNote->toPlainText(), QString());
+    EXPECT_FALSE(f->txtFooterNote->Modified());
+    EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(InvoiceTest, CancellingANewInvoiceLeavesNoTrace)
