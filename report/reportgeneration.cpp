@@ -132,6 +132,21 @@ bool IsLandscape(const TCustomReport* report)
     return report->Page().Orientation() == poLandscape;
 }
 
+// The progress window of a run recording into `printer` (none without a factory): shown when
+// the report asks for it, and the printer reports its pages to it.
+std::unique_ptr<TRpProgressInterface> StartProgress(const TCustomReport* report, TRpPrinter& printer)
+{
+    std::unique_ptr<TRpProgressInterface> progress;
+    if (billora::ProgressFactory())
+        progress = billora::ProgressFactory()(printer);
+    if (progress) {
+        if (report->ShowProgress)
+            progress->Show();
+        printer.SetProgressTarget(progress->Window());
+    }
+    return progress;
+}
+
 // A recorder for one run, taking over the progress target of the one it replaces.
 std::unique_ptr<TRpPrinter> MakeFreshRecorder(TCustomReport* report, TRpPrinter* previous)
 {
@@ -766,14 +781,7 @@ void TCustomReport::PrintReport()
         return;
     }
     Printer()->SetDestination(TRpPrinter::ToPrinter);
-    std::unique_ptr<TRpProgressInterface> progress;
-    if (billora::ProgressFactory())
-        progress = billora::ProgressFactory()(*Printer());
-    if (progress) {
-        if (ShowProgress)
-            progress->Show();
-        Printer()->SetProgressTarget(progress->Window());
-    }
+    std::unique_ptr<TRpProgressInterface> progress = StartProgress(this, *Printer());
     struct Restore {
         TCustomReport* report;
         std::unique_ptr<TRpPrinter>& kept;
@@ -822,14 +830,7 @@ void TCustomReport::ExportToFilter(TRpExportFilter* Filter)
 
     std::unique_ptr<TRpPrinter> kept = TakePrinter();
     SetPrinter(MakeFreshRecorder(this, kept.get()));
-    std::unique_ptr<TRpProgressInterface> progress;
-    if (billora::ProgressFactory())
-        progress = billora::ProgressFactory()(*Printer());
-    if (progress) {
-        if (ShowProgress)
-            progress->Show();
-        Printer()->SetProgressTarget(progress->Window());
-    }
+    std::unique_ptr<TRpProgressInterface> progress = StartProgress(this, *Printer());
     struct Restore {
         TCustomReport* report;
         std::unique_ptr<TRpPrinter>& kept;
