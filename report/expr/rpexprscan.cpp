@@ -23,6 +23,28 @@ bool WordAt(QStringView text, qsizetype i, QStringView word)
     return text[i + word.size() + 1] == u' ';
 }
 
+// The first top-level `first` or `second`, or a blank followed by `word` and a blank (the
+// match takes the blank and the letters): the sum and product levels alike.
+OperatorMatch FindLevel(QStringView text, char16_t first, TRpEvOperator firstOp, char16_t second,
+    TRpEvOperator secondOp, QStringView word, TRpEvOperator wordOp)
+{
+    ScanState s;
+    const qsizetype last = text.size() - 1;
+    for (qsizetype i = 0; i < last; ++i) {
+        const QChar c = text[i];
+        s.Take(c);
+        if (i == 0 || !s.TopLevel())
+            continue;
+        if (c == first)
+            return { i, 1, firstOp };
+        if (c == second)
+            return { i, 1, secondOp };
+        if (WordAt(text, i, word))
+            return { i, word.size() + 1, wordOp };
+    }
+    return {};
+}
+
 } // namespace
 
 OperatorMatch FindComparison(QStringView text)
@@ -51,40 +73,12 @@ OperatorMatch FindComparison(QStringView text)
 
 OperatorMatch FindSum(QStringView text)
 {
-    ScanState s;
-    const qsizetype last = text.size() - 1;
-    for (qsizetype i = 0; i < last; ++i) {
-        const QChar c = text[i];
-        s.Take(c);
-        if (i == 0 || !s.TopLevel())
-            continue;
-        if (c == u'+')
-            return { i, 1, opPlus };
-        if (c == u'-')
-            return { i, 1, opMinus };
-        if (WordAt(text, i, u"or"))
-            return { i, 3, opOr };
-    }
-    return {};
+    return FindLevel(text, u'+', opPlus, u'-', opMinus, u"or", opOr);
 }
 
 OperatorMatch FindProduct(QStringView text)
 {
-    ScanState s;
-    const qsizetype last = text.size() - 1;
-    for (qsizetype i = 0; i < last; ++i) {
-        const QChar c = text[i];
-        s.Take(c);
-        if (i == 0 || !s.TopLevel())
-            continue;
-        if (c == u'*')
-            return { i, 1, opMultiply };
-        if (c == u'/')
-            return { i, 1, opDivide };
-        if (WordAt(text, i, u"and"))
-            return { i, 4, opAnd };
-    }
-    return {};
+    return FindLevel(text, u'*', opMultiply, u'/', opDivide, u"and", opAnd);
 }
 
 QList<std::pair<qsizetype, qsizetype>> SplitArguments(QStringView text)
