@@ -13,15 +13,8 @@ const TRpEvFunctionTexts MinTexts { u"MIN", u"MIN( <V>) ", u"Returns the lowest 
 const TRpEvFunctionTexts AverageTexts { u"AVERAGE", u"AVERAGE(<X>)", u"Returns the average of numeric <X>",
     u"3N" };
 
-bool IsNumeric(const TRpEvValue& v)
-{
-    return v.Kind == evInteger || v.Kind == evFloat;
-}
-
-double NumberOf(const TRpEvValue& v)
-{
-    return v.Kind == evInteger ? double(v.IntegerValue) : v.FloatValue;
-}
+using billora::IsNumeric;
+using billora::NumberOf;
 
 // An aggregate that meets a value it cannot take keeps the value's own message when the
 // value is an error (a field of unknown type, say), else none.

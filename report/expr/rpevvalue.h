@@ -44,6 +44,18 @@ QString FormatGeneral15(double v, const QString& decimalSeparator = QStringLiter
 // "INTEGER", "FLOAT", "STRING", "BOOLEAN", "ERROR".
 QString EvKindName(TRpEvKind kind);
 
+// Integers and floats are the numbers of the language.
+inline bool IsNumeric(const TRpEvValue& v)
+{
+    return v.Kind == evInteger || v.Kind == evFloat;
+}
+
+// A number's value as a double (an integer converts exactly).
+inline double NumberOf(const TRpEvValue& v)
+{
+    return v.Kind == evInteger ? double(v.IntegerValue) : v.FloatValue;
+}
+
 } // namespace billora
 
 namespace billora {

@@ -58,15 +58,8 @@ const TRpEvFunctionTexts TanTexts { u"TAN", u"TAN(<X>)", u"Returns the tangent o
 const TRpEvFunctionTexts CoTanTexts { u"COTAN", u"COTAN(<X>)", u"Returns the cotangent of the given angle",
     u"2N" };
 
-bool IsNumeric(const TRpEvValue& v)
-{
-    return v.Kind == evInteger || v.Kind == evFloat;
-}
-
-double NumberOf(const TRpEvValue& v)
-{
-    return v.Kind == evInteger ? double(v.IntegerValue) : v.FloatValue;
-}
+using billora::IsNumeric;
+using billora::NumberOf;
 
 TRpEvValue WrongArguments(const QString& name)
 {
