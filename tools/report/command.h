@@ -5,6 +5,12 @@
 #include <QStringList>
 #include <functional>
 
+class QTextStream;
+
+namespace billora {
+class Exception;
+}
+
 namespace billora::tools {
 
 struct ReportCommand {
@@ -15,5 +21,9 @@ struct ReportCommand {
 
 // Registers a command at static-initialisation time; returns true for use in an initialiser.
 bool RegisterReportCommand(ReportCommand command);
+
+// How a command ends on one of our exceptions: what it wrote on `out` goes first, then
+// "billora-report: <message>" on `err`.  Returns the exit status, 1.
+int CommandFailed(QTextStream& out, QTextStream& err, const billora::Exception& e);
 
 } // namespace billora::tools

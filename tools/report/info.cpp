@@ -54,9 +54,7 @@ int RunInfo(const QStringList& args)
         }
         return 0;
     } catch (const billora::Exception& e) {
-        out.flush();
-        err << "billora-report: " << e.Message() << '\n';
-        return 1;
+        return billora::tools::CommandFailed(out, err, e);
     }
 }
 

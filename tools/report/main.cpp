@@ -1,5 +1,7 @@
 #include "tools/report/command.h"
 
+#include "platform/error.h"
+
 #include <QGuiApplication>
 #include <QTextStream>
 #include <vector>
@@ -16,6 +18,13 @@ bool RegisterReportCommand(ReportCommand command)
 {
     Commands().push_back(std::move(command));
     return true;
+}
+
+int CommandFailed(QTextStream& out, QTextStream& err, const billora::Exception& e)
+{
+    out.flush();
+    err << "billora-report: " << e.Message() << '\n';
+    return 1;
 }
 
 } // namespace billora::tools

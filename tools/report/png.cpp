@@ -36,9 +36,7 @@ int RunPng(const QStringList& args)
         billora::tools::WritePngPages(printer, outDir, dpi, out);
         return 0;
     } catch (const billora::Exception& e) {
-        out.flush();
-        err << "billora-report: " << e.Message() << '\n';
-        return 1;
+        return billora::tools::CommandFailed(out, err, e);
     }
 }
 
