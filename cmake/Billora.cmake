@@ -1,11 +1,28 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# billora_automoc_if_needed(TARGET SOURCES ...): runs moc for TARGET only when one of its
+# sources declares Q_OBJECT or Q_GADGET.  AUTOMOC on every target costs a scan step and an
+# extra compile per target, and most of ours (the engine, the tests) need neither.
+function(billora_automoc_if_needed target)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(path ${src} ABSOLUTE ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${path})
+      file(STRINGS ${path} hits REGEX "Q_(OBJECT|GADGET)" LIMIT_COUNT 1)
+      if(hits)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # billora_add_library(NAME SOURCES ... [DEPS ...] [ENGINE])
 # ENGINE marks a headless target: it must never link Qt Widgets.
 set_property(GLOBAL PROPERTY BILLORA_ENGINE_TARGETS "")
 function(billora_add_library name)
   cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  billora_automoc_if_needed(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_ENGINE)
@@ -50,7 +67,12 @@ function(billora_add_gtest name)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  billora_automoc_if_needed(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # GoogleTest and the common Qt headers are parsed once for all test programs.
+  if(TARGET billora_test_pch)
+    target_precompile_headers(${name} REUSE_FROM billora_test_pch)
+  endif()
   if(NOT "GTest::gtest_main" IN_LIST ARG_DEPS AND NOT "billora_test_main" IN_LIST ARG_DEPS)
     target_link_libraries(${name} PRIVATE billora_test_main)
   endif()

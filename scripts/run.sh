@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILLORA_TESTS=OFF -DBILLORA_BENCH=OFF
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILLORA_TESTS=OFF
 cmake --build build-release
 bin=build-release/bin
 [ -f "$bin/invoice_db.mdb" ] || "$bin/billora-createdb" "$bin/invoice_db.mdb"

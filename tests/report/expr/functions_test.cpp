@@ -32,7 +32,7 @@ TEST_P(ExprFunctionRules, Evaluates)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Logic, ExprFunctionRules, ::testing::Values(
+const Case kLogicCases[] = {
     Case{u"IF(1 > 0, 'pieces', 'piece')", u"evString pieces"},
     Case{u"IF(FALSE, 'a', 2)", u"evInteger 2"},
     Case{u"IF(1, 'a', 'b')", u"evError Wrong arguments for IF"},
@@ -50,11 +50,12 @@ INSTANTIATE_TEST_SUITE_P(Logic, ExprFunctionRules, ::testing::Values(
     Case{u"TYPEOF(UPPER(1))", u"evString ERROR"},
     Case{u"TYPEOF(1, 2)", u"evError Wrong arguments for TypeOf"},
     Case{u"COUNT(1)", u"evError COUNT - Too many arguments"},
-    Case{u"COUNT", u"evInteger 0"}));
+    Case{u"COUNT", u"evInteger 0"}};
+INSTANTIATE_TEST_SUITE_P(Logic, ExprFunctionRules, ::testing::ValuesIn(kLogicCases));
 // clang-format on
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Text, ExprFunctionRules, ::testing::Values(
+const Case kTextCases[] = {
     Case{u"STR(TRUE)", u"evString True"},
     Case{u"STR(7)", u"evString 7"},
     Case{u"STR(2.5)", u"evString 2.5"},
@@ -85,11 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Text, ExprFunctionRules, ::testing::Values(
     Case{u"FORMATNUMERIC(1, 2)", u"evError "},
     Case{u"FORMATNUMERIC('#0.00')", u"evError "},
     Case{u"TIME(1)", u"evError "},
-    Case{u"DATE(1)", u"evError "}));
+    Case{u"DATE(1)", u"evError "}};
+INSTANTIATE_TEST_SUITE_P(Text, ExprFunctionRules, ::testing::ValuesIn(kTextCases));
 // clang-format on
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Math, ExprFunctionRules, ::testing::Values(
+const Case kMathCases[] = {
     Case{u"DIV(7, 2)", u"evInteger 3"},
     Case{u"DIV(-7, 2)", u"evInteger -3"},
     Case{u"DIV(7.5, 2)", u"evInteger 4"},
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Math, ExprFunctionRules, ::testing::Values(
     Case{u"ARCCOS(2)", u"evError Invalid argument to ARCCOS function"},
     Case{u"COTAN(0)", u"evError Invalid argument to COTAN function"},
     Case{u"COS('a')", u"evError "},
-    Case{u"SIN()", u"evError "}));
+    Case{u"SIN()", u"evError "}};
+INSTANTIATE_TEST_SUITE_P(Math, ExprFunctionRules, ::testing::ValuesIn(kMathCases));
 // clang-format on
 
 TEST(ExprFunctions, TimeAndDateFollowTheLocale)

@@ -31,7 +31,7 @@ TEST_P(ExprLanguageTest, Evaluates)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing::Values(
+const Case kPrecedenceAndAssociativityCases[] = {
     Case{u"1+2*3", u"evInteger 7"},
     Case{u"10-4-3", u"evInteger 3"},
     Case{u"10 - 2 + 3", u"evInteger 11"},       // a-b+c is a-(b-c)
@@ -56,11 +56,12 @@ INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing
     Case{u"1 + -2", u"evError Error in expression :  "},
     Case{u"1 - -2", u"evError Error in expression :  "},
     Case{u"", u"evString  "},
-    Case{u"   ", u"evError Error in expression :  "}));
+    Case{u"   ", u"evError Error in expression :  "}};
+INSTANTIATE_TEST_SUITE_P(PrecedenceAndAssociativity, ExprLanguageTest, ::testing::ValuesIn(kPrecedenceAndAssociativityCases));
 // clang-format on
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(KindsAndOperators, ExprLanguageTest, ::testing::Values(
+const Case kKindsAndOperatorsCases[] = {
     Case{u"7/2", u"evFloat 3.5"},
     Case{u"7/0", u"evError Cannot divide by 0"},
     Case{u"7.5/0", u"evError Cannot divide by 0"},
@@ -98,11 +99,12 @@ INSTANTIATE_TEST_SUITE_P(KindsAndOperators, ExprLanguageTest, ::testing::Values(
     Case{u"1.5 or 2", u"evError Operator OR is not compatible with numeric expressions"},
     Case{u"'a' and 'b'", u"evError Operator AND is not compatible with string expressions"},
     Case{u"(1/0) + (NOT 1)", u"evError Cannot divide by 0"},   // the left error wins
-    Case{u"1 + (NOT 1)", u"evError Invalid use of NOT"}));
+    Case{u"1 + (NOT 1)", u"evError Invalid use of NOT"}};
+INSTANTIATE_TEST_SUITE_P(KindsAndOperators, ExprLanguageTest, ::testing::ValuesIn(kKindsAndOperatorsCases));
 // clang-format on
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(FactorsAndNumbers, ExprLanguageTest, ::testing::Values(
+const Case kFactorsAndNumbersCases[] = {
     Case{u"1E5", u"evFloat 100000"},
     Case{u"1.5", u"evFloat 1.5"},
     Case{u"007", u"evInteger 7"},
@@ -127,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(FactorsAndNumbers, ExprLanguageTest, ::testing::Values(
     Case{u"SUM (1)", u"evError Unknown function : SUM "},
     Case{u"SUM(1", u"evError Unknown function : "},
     Case{u"F(,1)", u"evError Unknown function : F"},
-    Case{u"notes", u"evError Invalid use of NOT"}));   // read as NOT es
+    Case{u"notes", u"evError Invalid use of NOT"}};   // read as NOT es
+INSTANTIATE_TEST_SUITE_P(FactorsAndNumbers, ExprLanguageTest, ::testing::ValuesIn(kFactorsAndNumbersCases));
 
 TEST(ExprLanguage, StringsAreCutTo255Characters)
 {
