@@ -2,8 +2,8 @@
 
 #include "invoice_report/frmrptinvoice.h"
 #include "platform/error.h"
+#include "report/model/report.h"
 #include "report/pages/rpprinter.h"
-#include "report/report.h"
 #include "store/adoconnection.h"
 #include "store/adoquery.h"
 #include "store/field.h"

@@ -9,10 +9,10 @@
 #include "report/controls/rpexpr.h"
 #include "report/controls/rplabel.h"
 #include "report/controls/rpsysdata.h"
+#include "report/model/report.h"
+#include "report/model/rpband.h"
+#include "report/model/rpgroup.h"
 #include "report/pages/rpprinter.h"
-#include "report/report.h"
-#include "report/rpband.h"
-#include "report/rpgroup.h"
 #include "store/adoconnection.h"
 #include "store/adotable.h"
 

@@ -2,7 +2,7 @@
 
 #include "report/controls/rpprintcontext_p.h"
 #include "report/export/rpexportfilter.h"
-#include "report/rpframe.h"
+#include "report/model/rpframe.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 // the line-breaking limit are screen pixels at the control's zoom.
 
 #include "report/controls/formatlines.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 #include <QStringList>
 

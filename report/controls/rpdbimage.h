@@ -3,7 +3,7 @@
 // record.  Without a bound blob field only the frame prints.
 
 #include "report/controls/rpgraphics.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 class TDataSet;
 class TField;

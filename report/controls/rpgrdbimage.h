@@ -4,7 +4,7 @@
 // background fill with Stretch.
 
 #include "report/controls/rpgraphics.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 class TDataSet;
 class TField;

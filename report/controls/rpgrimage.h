@@ -3,7 +3,7 @@
 // corner or centred, clipped to the box.  Any active filter receives it, after the frame.
 
 #include "report/controls/rpgraphics.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 class TRpGrImage : public TRpPrintable {
 public:

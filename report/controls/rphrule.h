@@ -3,7 +3,7 @@
 // HTML and PDF documents receive it when exporting; the other writers have no use for rules.
 
 #include "report/controls/rpgraphics.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 class TRpHRule : public TRpPrintable {
 public:

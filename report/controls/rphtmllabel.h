@@ -5,7 +5,7 @@
 // control up by that name.
 
 #include "report/controls/formatlines.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 // is drawn in every mode, also while exporting, and the control is handed to the filter.
 
 #include "report/controls/rpgraphics.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 class TRpImage : public TRpPrintable {
 public:

@@ -3,7 +3,7 @@
 // receives it when exporting.  A rounded rectangle draws nothing on the page.
 
 #include "report/controls/rpgraphics.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 class TRpPDFShape : public TRpPrintable {
 public:

@@ -4,7 +4,7 @@
 // an export filter listens.  Internal to the controls.
 
 #include "platform/canvas.h"
-#include "report/rpcontrol.h"
+#include "report/model/rpcontrol.h"
 
 #include <QRect>
 #include <QString>

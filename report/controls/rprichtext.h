@@ -8,7 +8,7 @@
 // Layout happens at the screen's resolution (so breaks do not depend on the device); the
 // picture is rendered at the page canvas's resolution.
 
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 #include <QTextDocument>
 

@@ -5,7 +5,7 @@
 // band backgrounds and frames that it hands to filters (MakeExportShape).
 
 #include "report/controls/rpgraphics.h"
-#include "report/rpprintable.h"
+#include "report/model/rpprintable.h"
 
 #include <memory>
 

@@ -22,8 +22,8 @@
 // RpPrinter are borrowed.  Failure: a filter raises our exceptions (EInOutError when its file
 // cannot be written); they travel out of the report's ExportToFilter.
 
-#include "report/rpcontrol.h"
-#include "report/rptypes.h"
+#include "report/model/rpcontrol.h"
+#include "report/model/rptypes.h"
 
 #include <QColor>
 

@@ -6,8 +6,8 @@
 #include "invoice_report/frmrptinvoice.h"
 #include "invoice_report/runinvoicereport.h"
 #include "report/export/rpexportfilterlibrary.h"
+#include "report/model/report.h"
 #include "report/pages/rpmessages.h"
-#include "report/report.h"
 
 #include <QCoreApplication>
 #include <QFile>

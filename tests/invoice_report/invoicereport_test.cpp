@@ -8,8 +8,8 @@
 #include "invoice_report/frmrptinvoice.h"
 #include "invoice_report/runinvoicereport.h"
 #include "report/controls/rpdbtext.h"
-#include "report/report.h"
-#include "report/rpband.h"
+#include "report/model/report.h"
+#include "report/model/rpband.h"
 
 #include <QRegularExpression>
 

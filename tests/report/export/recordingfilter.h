@@ -3,7 +3,7 @@
 // compare the order and the arguments of what a report run hands to an export.
 
 #include "report/export/rpexportfilter.h"
-#include "report/rpcontrol.h"
+#include "report/model/rpcontrol.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "genfixture.h"
 
 #include "report/controls/rpsysdata.h"
-#include "report/reportgeneration_composite.h"
+#include "report/generation/reportgeneration_composite.h"
 
 using namespace gentest;
 using namespace Qt::Literals::StringLiterals;

@@ -6,8 +6,8 @@
 #include "report/controls/rpdbtext.h"
 #include "report/controls/rprichtext.h"
 #include "report/export/recordingfilter.h"
-#include "report/reportgeneration.h"
-#include "report/rpgroup.h"
+#include "report/generation/reportgeneration.h"
+#include "report/model/rpgroup.h"
 
 using namespace gentest;
 using namespace Qt::Literals::StringLiterals;

@@ -5,9 +5,9 @@
 #include "report/controls/rpdbtext.h"
 #include "report/controls/rpexpr.h"
 #include "report/controls/rpmemo.h"
-#include "report/rpchildband.h"
-#include "report/rpgroup.h"
-#include "report/rpsubdetail.h"
+#include "report/model/rpchildband.h"
+#include "report/model/rpgroup.h"
+#include "report/model/rpsubdetail.h"
 
 using namespace gentest;
 using namespace Qt::Literals::StringLiterals;

@@ -6,10 +6,10 @@
 #include "platform/textmeasure.h"
 #include "platform/units.h"
 #include "report/controls/rplabel.h"
-#include "report/customreport.h"
+#include "report/model/customreport.h"
+#include "report/model/report.h"
+#include "report/model/rpband.h"
 #include "report/pages/rpprinter.h"
-#include "report/report.h"
-#include "report/rpband.h"
 #include "store/adoconnection.h"
 #include "store/adotable.h"
 

@@ -7,7 +7,7 @@
 #include "report/controls/rpexpr.h"
 #include "report/controls/rpmemo.h"
 #include "report/controls/rpsysdata.h"
-#include "report/rpsubdetail.h"
+#include "report/model/rpsubdetail.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -2,12 +2,12 @@
 // HasHeader/HasFooter entries, circular-link refusal and references cleared on destruction.
 
 #include "platform/error.h"
-#include "report/report.h"
-#include "report/rpband.h"
-#include "report/rpchildband.h"
-#include "report/rpcontroller.h"
-#include "report/rpgroup.h"
-#include "report/rpsubdetail.h"
+#include "report/model/report.h"
+#include "report/model/rpband.h"
+#include "report/model/rpchildband.h"
+#include "report/model/rpcontroller.h"
+#include "report/model/rpgroup.h"
+#include "report/model/rpsubdetail.h"
 
 #include <QObject>
 #include <QPointer>

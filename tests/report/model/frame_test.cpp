@@ -1,7 +1,7 @@
 // Frames: line thickness, the strips painted on a canvas and the shapes handed to exports.
 
 #include "platform/recordingcanvas.h"
-#include "report/rpframe.h"
+#include "report/model/rpframe.h"
 
 #include <gtest/gtest.h>
 #include <variant>

@@ -2,11 +2,11 @@
 // their band.
 
 #include "platform/textmeasure.h"
-#include "report/bandlayout.h"
-#include "report/report.h"
-#include "report/rpband.h"
-#include "report/rpchildband.h"
-#include "report/rpprintable.h"
+#include "report/model/bandlayout.h"
+#include "report/model/report.h"
+#include "report/model/rpband.h"
+#include "report/model/rpchildband.h"
+#include "report/model/rpprintable.h"
 
 #include <gtest/gtest.h>
 

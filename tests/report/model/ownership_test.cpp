@@ -2,13 +2,13 @@
 // that nothing leaks and nothing is touched after it is freed.
 
 #include "report/expr/rpevaluator.h"
-#include "report/report.h"
-#include "report/rpband.h"
-#include "report/rpchildband.h"
-#include "report/rpcontroller.h"
-#include "report/rpgroup.h"
-#include "report/rpprintable.h"
-#include "report/rpsubdetail.h"
+#include "report/model/report.h"
+#include "report/model/rpband.h"
+#include "report/model/rpchildband.h"
+#include "report/model/rpcontroller.h"
+#include "report/model/rpgroup.h"
+#include "report/model/rpprintable.h"
+#include "report/model/rpsubdetail.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "platform/paper.h"
 #include "report/expr/rpevenvironment.h"
-#include "report/report.h"
+#include "report/model/report.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

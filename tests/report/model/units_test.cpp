@@ -2,9 +2,9 @@
 
 #include "platform/error.h"
 #include "platform/units.h"
-#include "report/report.h"
-#include "report/rpband.h"
-#include "report/rpprintable.h"
+#include "report/model/report.h"
+#include "report/model/rpband.h"
+#include "report/model/rpprintable.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

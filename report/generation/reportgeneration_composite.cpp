@@ -1,0 +1,113 @@
+#include "report/generation/reportgeneration_composite.h"
+
+#include "platform/units.h"
+#include "report/model/customreport.h"
+#include "report/model/report.h"
+#include "report/pages/rpprinter.h"
+
+TRpCompositeReport::TRpCompositeReport(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TRpCompositeReport::~TRpCompositeReport() = default;
+
+void TRpCompositeReport::Print()
+{
+    reports_.clear();
+    if (OnAddReports)
+        OnAddReports(this);
+    if (reports_.isEmpty())
+        return;
+    auto printer
+        = std::make_unique<TRpPrinter>(PrinterSettings.UseStandardprinter, PrinterSettings.MemoryLimit);
+    printer->SetDestination(TRpPrinter::ToPrinter);
+    RunInto(printer);
+}
+
+bool TRpCompositeReport::RunInto(std::unique_ptr<TRpPrinter>& printer)
+{
+    reports_.clear();
+    if (OnAddReports)
+        OnAddReports(this);
+    if (reports_.isEmpty())
+        return false;
+    // A temporary report carries the first report's paper for the document.
+    TCustomReport* first = reports_.first();
+    TReport paper(this);
+    paper.Page().SetPaperSize(first->Page().PaperSize());
+    paper.Page().SetOrientation(first->Page().Orientation());
+    paper.SetPreviewWidth(first->PreviewWidth());
+    paper.SetPreviewHeight(first->PreviewHeight());
+    PrinterSettings.Orientation = first->Page().Orientation();
+    PrinterSettings.PaperSize = first->Page().PaperSize();
+
+    reports_.clear();
+    if (OnAddReports)
+        OnAddReports(this);
+    if (reports_.isEmpty())
+        return false;
+    printer->SetPrinterIndex(PrinterSettings.PrinterIndex);
+    printer->SetPaperSize(PrinterSettings.PaperSize);
+    if (PrinterSettings.PaperSize == TRpPaperSize::Custom) {
+        printer->SetPaperWidth(billora::RoundToEven(first->Page().NativeWidth()));
+        printer->SetPaperLength(billora::RoundToEven(first->Page().NativeLength()));
+    }
+    printer->SetOrientation(PrinterSettings.Orientation);
+    printer->SetCopies(PrinterSettings.Copies);
+    printer->SetOutputBin(int(PrinterSettings.OutputBin));
+    printer->SetFirstPage(PrinterSettings.FirstPage);
+    printer->SetLastPage(PrinterSettings.LastPage);
+    printer->SetTitle(ReportTitle);
+    printer->SetDuplex(PrinterSettings.Duplex);
+    printer->SetCollate(PrinterSettings.Collate);
+    printer->SetPrintQuality(PrinterSettings.PrintQuality);
+    printer->SetColorOption(PrinterSettings.ColorOption);
+    printer->SetCompression(Options.Contains(TRpReportOption::Compression));
+    printer->StartDocument();
+
+    int y = billora::RoundToEven(first->Page().NativeLength());
+    int page = 0;
+    int column = 0;
+    bool cancelled = false;
+    for (qsizetype i = 0; i < reports_.size(); ++i) {
+        TCustomReport* report = reports_[i];
+        const bool last = i == reports_.size() - 1;
+        const int savedTag = report->Tag;
+        if (last)
+            report->Tag = 999;
+        std::unique_ptr<TRpPrinter> kept = report->TakePrinter();
+        report->SetPrinter(std::move(printer));
+        report->CurrentY = y;
+        report->PageNumber = page;
+        report->ColumnNumber = column;
+        try {
+            report->CreateReport(true);
+        } catch (...) {
+            printer = report->TakePrinter();
+            report->SetPrinter(std::move(kept));
+            report->Tag = savedTag;
+            throw;
+        }
+        printer = report->TakePrinter();
+        report->SetPrinter(std::move(kept));
+        report->Tag = savedTag;
+        if (report->Cancelled) {
+            cancelled = true;
+            break;
+        }
+        if (OnFinished)
+            OnFinished(report);
+        y = report->CurrentY;
+        page = report->PageNumber;
+        column = report->ColumnNumber;
+    }
+    if (cancelled) {
+        printer->AbortDocument();
+        return false;
+    }
+    printer->EndDocument();
+    if (OnFinished)
+        OnFinished(this);
+    return true;
+}

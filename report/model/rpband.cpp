@@ -1,0 +1,3 @@
+#include "report/model/rpband.h"
+
+TRpBand::TRpBand(QObject* owner) : TRpCustomBand(owner) {}

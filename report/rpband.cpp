@@ -1,3 +1,0 @@
-#include "report/rpband.h"
-
-TRpBand::TRpBand(QObject* owner) : TRpCustomBand(owner) {}
