@@ -200,10 +200,10 @@ void TRpPDFDocumentFilter::TextOut(
     const long double dpi = 72.0L / horzPointsPerPixel_;
     long double x = printer ? printer->DeviceX(X) : std::nearbyint(X * dpi / 254.0L);
     const long double y = printer ? printer->DeviceY(Y) : std::nearbyint(Y * (72.0L / vertPointsPerPixel_) / 254.0L);
-    if (Alignment != taLeftJustify) {
-        const int w = billora::TextMeasure(double(dpi)).TextWidth(Font, Text);
+    const bool underline = Font.style & billora::FontStyle::Underline;
+    const int w = Alignment != taLeftJustify || underline ? billora::TextMeasure(double(dpi)).TextWidth(Font, Text) : 0;
+    if (Alignment != taLeftJustify)
         x -= Alignment == taRightJustify ? w : w / 2;
-    }
     TPDFItemRec item;
     item.Kind = TPDFItemRec::pkText;
     item.X = x * horzPointsPerPixel_;
@@ -216,6 +216,13 @@ void TRpPDFDocumentFilter::TextOut(
     item.FillBlue = quint8(Font.color.blue());
     item.Bold = Font.style & billora::FontStyle::Bold;
     item.Italic = Font.style & billora::FontStyle::Italic;
+    if (underline) {
+        const QFontMetricsF fm(billora::QFontFor(Font, double(72.0L / vertPointsPerPixel_)));
+        item.Underline = true;
+        item.Width = w * horzPointsPerPixel_;
+        item.UnderlineOffset = fm.underlinePos() * vertPointsPerPixel_;
+        item.PenWidth = fm.lineWidth() * vertPointsPerPixel_;
+    }
     writer_.AddItem(item);
 }
 

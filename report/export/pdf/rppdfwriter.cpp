@@ -218,7 +218,7 @@ void TRpPDFWriter::AddItem(const TPDFItemRec& Item)
 
 void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
 {
-    const long double yp = pageHeight_ - Item.Y;
+    const long double yp = std::trunc(pageHeight_) - Item.Y;
     if (Item.Kind == TPDFItemRec::pkPageBreak) {
         ClosePage();
         OpenPage();
@@ -235,6 +235,12 @@ void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
             + " Tf\r\n";
         t += " 1 0 0 1 " + Int(Item.X) + ' ' + Int(yp) + " Tm (" + EscapeText(ToWinAnsi(Item.Text))
             + ") Tj\r\n";
+        if (Item.Underline) {
+            const QByteArray y = Fixed(std::trunc(yp) - Item.UnderlineOffset, 2);
+            page.graphics += Fixed(Item.PenWidth, 2) + " w\r\n" + ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue)
+                + " RG\r\n" + Int(Item.X) + ' ' + y + " m " + Fixed(std::trunc(Item.X) + Item.Width, 2) + ' ' + y
+                + " l S\r\n";
+        }
         return;
     }
     QByteArray& g = page.graphics;

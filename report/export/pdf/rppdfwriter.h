@@ -11,7 +11,9 @@
 // user's locale (they are formatted here, never through the C or Qt locale).
 //
 // Units: item positions and sizes are points (1/72 inch) with y measured downwards from the
-// top of the page; the writer turns them into PDF coordinates (y upwards) with the page height.
+// top of the page; the writer turns them into PDF coordinates (y upwards) with the height of
+// the media box it writes (the page height in whole points), so that a position measured
+// from the top of the paper stays where it is.
 //
 // State: one writer belongs to one document filter, so two exports never share (or reset)
 // each other's pages.  Pages open lazily: the first item opens page 1; a page-break item
@@ -50,6 +52,10 @@ struct TPDFItemRec {
     int FontSize = 10; // points
     bool Bold = false;
     bool Italic = false;
+    // Text: drawn with a line under it, UnderlineOffset points below the baseline, PenWidth
+    // thick and Width long (the standard fonts have no underlined faces).
+    bool Underline = false;
+    long double UnderlineOffset = 0;
     bool Filled = false; // shape: the brush is not clear
     bool Stroked = true; // shape: the pen is not clear
     long double Width = 0; // shape or image, points
