@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -165,8 +166,15 @@ void TRpPDFDocumentFilter::Finish()
     QSaveFile file(FileName());
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(u"Cannot create the file '%1': %2"_s.arg(FileName(), file.errorString()));
-    if (!writer_.WriteDocument(file) || !file.commit())
-        throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(FileName(), file.errorString()));
+    errno = 0;
+    if (!writer_.WriteDocument(file) || !file.commit()) {
+        // A failed buffered write leaves QSaveFile with no reason of its own; the system's is
+        // the one that helps ("File too large", "No space left on device").
+        const int error = errno;
+        const QString reason = file.error() == QFileDevice::NoError || error == 0 ? file.errorString()
+                                                                                  : qt_error_string(error);
+        throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(FileName(), reason));
+    }
     TRpExportFilter::Finish();
 }
 

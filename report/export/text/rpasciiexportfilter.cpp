@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
 
 TRpAsciiExportFilter::TRpAsciiExportFilter(const QString& FileName)
@@ -29,7 +31,10 @@ QString TRpAsciiExportFilter::GetFilterName() const
 
 void TRpAsciiExportFilter::Fail()
 {
-    const QString reason = outputFile_ ? outputFile_->errorString() : QString();
+    // A failed buffered write leaves QSaveFile with no reason of its own; the system's is the
+    // one that helps ("File too large", "No space left on device").
+    const int error = errno;
+    const QString reason = error != 0 ? qt_error_string(error) : outputFile_ ? outputFile_->errorString() : QString();
     outputFile_.reset();
     throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(FileName(), reason));
 }
@@ -58,12 +63,14 @@ void TRpAsciiExportFilter::EndPage()
     QByteArray bytes;
     for (const QString& line : grid_.PageLines())
         bytes += line.toUtf8() + "\r\n";
+    errno = 0;
     if (!bytes.isEmpty() && outputFile_->write(bytes) != bytes.size())
         Fail();
 }
 
 void TRpAsciiExportFilter::Finish()
 {
+    errno = 0;
     if (outputFile_ && !outputFile_->commit())
         Fail();
     outputFile_.reset();
