@@ -189,16 +189,16 @@ void TRpPDFDocumentFilter::NewPage()
     writer_.AddItem(item);
 }
 
-long double TRpPDFDocumentFilter::AscentPixels(const TFont& font)
+const QFontMetricsF& TRpPDFDocumentFilter::Metrics(const TFont& font)
 {
-    const QString key = u"%1/%2/%3"_s.arg(font.family).arg(font.size).arg(font.style);
-    auto it = ascents_.constFind(key);
-    if (it != ascents_.constEnd())
-        return *it;
-    const long double dpi = 72.0L / vertPointsPerPixel_;
-    const long double ascent = QFontMetricsF(billora::QFontFor(font, double(dpi))).ascent();
-    ascents_.insert(key, ascent);
-    return ascent;
+    if (lastMetrics_ < metrics_.size() && metrics_[lastMetrics_].first == font)
+        return metrics_[lastMetrics_].second;
+    for (lastMetrics_ = 0; lastMetrics_ < metrics_.size(); ++lastMetrics_)
+        if (metrics_[lastMetrics_].first == font)
+            return metrics_[lastMetrics_].second;
+    const double dpi = double(72.0L / vertPointsPerPixel_);
+    metrics_.emplace_back(font, QFontMetricsF(billora::QFontFor(font, dpi)));
+    return metrics_.back().second;
 }
 
 void TRpPDFDocumentFilter::TextOut(
@@ -209,13 +209,15 @@ void TRpPDFDocumentFilter::TextOut(
     long double x = printer ? printer->DeviceX(X) : std::nearbyint(X * dpi / 254.0L);
     const long double y = printer ? printer->DeviceY(Y) : std::nearbyint(Y * (72.0L / vertPointsPerPixel_) / 254.0L);
     const bool underline = Font.style & billora::FontStyle::Underline;
-    const int w = Alignment != taLeftJustify || underline ? billora::TextMeasure(double(dpi)).TextWidth(Font, Text) : 0;
+    const QFontMetricsF& fm = Metrics(Font);
+    // Whole pixels, as the report measures its texts.
+    const int w = Alignment != taLeftJustify || underline ? qRound(fm.horizontalAdvance(Text)) : 0;
     if (Alignment != taLeftJustify)
         x -= Alignment == taRightJustify ? w : w / 2;
     TPDFItemRec item;
     item.Kind = TPDFItemRec::pkText;
     item.X = x * horzPointsPerPixel_;
-    item.Y = (y + AscentPixels(Font)) * vertPointsPerPixel_;
+    item.Y = (y + fm.ascent()) * vertPointsPerPixel_;
     item.Text = Text;
     item.FontName = Font.family;
     item.FontSize = int(std::lround(std::fabs(Font.size)));
@@ -225,7 +227,6 @@ void TRpPDFDocumentFilter::TextOut(
     item.Bold = Font.style & billora::FontStyle::Bold;
     item.Italic = Font.style & billora::FontStyle::Italic;
     if (underline) {
-        const QFontMetricsF fm(billora::QFontFor(Font, double(72.0L / vertPointsPerPixel_)));
         item.Underline = true;
         item.Width = w * horzPointsPerPixel_;
         item.UnderlineOffset = fm.underlinePos() * vertPointsPerPixel_;

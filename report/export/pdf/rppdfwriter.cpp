@@ -197,6 +197,9 @@ void TRpPDFWriter::ClosePage()
     if (!pageOpen_)
         return;
     Current().text += "ET\r\n";
+    // A long report keeps every page until the end: only what is written.
+    Current().text.squeeze();
+    Current().graphics.squeeze();
     pageOpen_ = false;
 }
 
@@ -229,10 +232,24 @@ void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
     Page& page = Current();
     if (Item.Kind == TPDFItemRec::pkText) {
         QByteArray& t = page.text;
-        const int font = FontNumber(FontKey(Item.FontName, Item.Bold, Item.Italic));
-        t += ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " rg\r\n";
-        t += "/F" + QByteArray::number(font).rightJustified(2, '0') + ' ' + QByteArray::number(Item.FontSize)
-            + " Tf\r\n";
+        const quint8 style = quint8((Item.Bold ? 1 : 0) | (Item.Italic ? 2 : 0));
+        if (style != lastKeyStyle_ || Item.FontName != lastKeyFace_) {
+            lastFontNumber_ = FontNumber(FontKey(Item.FontName, Item.Bold, Item.Italic));
+            lastKeyFace_ = Item.FontName;
+            lastKeyStyle_ = style;
+        }
+        const int font = lastFontNumber_;
+        const int color = (Item.FillRed << 16) | (Item.FillGreen << 8) | Item.FillBlue;
+        if (color != page.textColor) {
+            t += ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " rg\r\n";
+            page.textColor = color;
+        }
+        if (font != page.textFont || Item.FontSize != page.textSize) {
+            t += "/F" + QByteArray::number(font).rightJustified(2, '0') + ' ' + QByteArray::number(Item.FontSize)
+                + " Tf\r\n";
+            page.textFont = font;
+            page.textSize = Item.FontSize;
+        }
         t += " 1 0 0 1 " + Int(Item.X) + ' ' + Int(yp) + " Tm (" + EscapeText(ToWinAnsi(Item.Text))
             + ") Tj\r\n";
         if (Item.Underline) {
@@ -453,6 +470,5 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
     line("startxref");
     line(QByteArray::number(xref));
     line("%%EOF");
-    pages_.clear();
     return ok;
 }

@@ -19,6 +19,10 @@
 // each other's pages.  Pages open lazily: the first item opens page 1; a page-break item
 // closes the current page and opens the next.
 //
+// Within a page's text object the colour and font carry over from line to line, so a text line
+// writes its " rg" and " Tf" lines only when they change (register reports stay well under
+// 25 KB a page).
+//
 // Rounded rectangles (shape code 4) carry their corner size and are drawn with four Bezier
 // corners like the preview's rounded rectangle; a corner of 0 gives a plain rectangle.
 
@@ -88,7 +92,7 @@ public:
     void ConvertItem(const TPDFItemRec& Item);
 
     // Closes the current page and writes the document to `out` (a report that announced no
-    // item gets one blank page).  The writer is spent afterwards.  Returns false when `out`
+    // item gets one blank page).  Returns false when `out`
     // refused a write (its errorString() says why).
     bool WriteDocument(QIODevice& out);
 
@@ -116,11 +120,19 @@ private:
     struct Page {
         QByteArray graphics; // operator lines, each ending in CR LF
         QByteArray text;
+        // The colour and font the text object stands in: a line that would set them again is
+        // left out (empty: not set yet on this page).
+        int textColor = -1; // 0xRRGGBB
+        int textFont = -1;
+        int textSize = 0;
     };
     void OpenPage();
     void ClosePage();
     Page& Current() { return pages_.back(); }
     int FontNumber(const QString& key);
+    QString lastKeyFace_; // the last text's face and style, and its font number
+    quint8 lastKeyStyle_ = 0xFF;
+    int lastFontNumber_ = -1;
 
     long double pageWidth_ = 595;
     long double pageHeight_ = 840;
