@@ -9,10 +9,10 @@
 // second and the process's peak resident memory.
 
 #include "report/controls/rpdbtext.h"
-#include "report/export/pdf/rppdfdocumentfilter.h"
 #include "report/controls/rpexpr.h"
 #include "report/controls/rplabel.h"
 #include "report/controls/rpsysdata.h"
+#include "report/export/pdf/rppdfdocumentfilter.h"
 #include "report/pages/rpprinter.h"
 #include "report/report.h"
 #include "report/rpband.h"

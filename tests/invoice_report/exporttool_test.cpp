@@ -70,7 +70,8 @@ public:
         billora::InvoiceDb::CreateDatabase(path, true);
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "UPDATE Invoices SET InvoiceDate = '2026-11-28 00:00:00'", nullptr, nullptr, nullptr),
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE Invoices SET InvoiceDate = '2026-11-28 00:00:00'", nullptr,
+                      nullptr, nullptr),
             SQLITE_OK);
         sqlite3_close(db);
     }
@@ -113,8 +114,8 @@ std::vector<std::vector<Word>> PdfWords(const QString& pdf)
             QString text = m.captured(5);
             text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
             text.replace(u"&amp;"_s, u"&"_s);
-            pages.back().push_back(
-                { m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(), text });
+            pages.back().push_back({ m.captured(1).toDouble(), m.captured(2).toDouble(),
+                m.captured(3).toDouble(), m.captured(4).toDouble(), text });
         }
     }
     return pages;
@@ -211,7 +212,8 @@ TEST_F(DemoExport, TextFileIsTheCommittedOne)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), txt);
     const QByteArray bytes = ReadAll(txt);
-    EXPECT_EQ(QString::fromUtf8(bytes), QString::fromUtf8(ReadAll(QStringLiteral(BILLORA_EXPECTED_DIR "/demo-invoice-1.txt"))));
+    EXPECT_EQ(QString::fromUtf8(bytes),
+        QString::fromUtf8(ReadAll(QStringLiteral(BILLORA_EXPECTED_DIR "/demo-invoice-1.txt"))));
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')); // every line ends in CR LF
 }
 
@@ -276,10 +278,12 @@ TEST_F(DemoExport, PdfPageLooksLikeThePreviewRender)
 {
     const QString pdf = out.filePath(u"invoice.pdf"_s);
     ASSERT_EQ(Export(demo.path, 1, u"pdf"_s, pdf).exitCode, 0);
-    const ToolRun png = Tool({ u"render"_s, u"--db"_s, demo.path, u"--invoice"_s, u"1"_s, u"--png"_s, out.filePath(u"png"_s) });
+    const ToolRun png = Tool(
+        { u"render"_s, u"--db"_s, demo.path, u"--invoice"_s, u"1"_s, u"--png"_s, out.filePath(u"png"_s) });
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
-    const ToolRun ppm = Start(u"pdftoppm"_s, { u"-r"_s, u"96"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf,
-                                         out.filePath(u"pdfpage"_s) });
+    const ToolRun ppm = Start(u"pdftoppm"_s,
+        { u"-r"_s, u"96"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf,
+            out.filePath(u"pdfpage"_s) });
     ASSERT_EQ(ppm.exitCode, 0) << ppm.err.toStdString();
     const QImage render(out.filePath(u"png/page-001.png"_s));
     const QImage page(out.filePath(u"pdfpage.png"_s));
@@ -351,19 +355,20 @@ TEST_P(ExportFailures, SayWhyAndKeepTheOldFile)
     if (sizeLimit) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(demo.path.toUtf8().constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                      "INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Quantity, Tax) "
-                      "SELECT (SELECT InvoiceID FROM Invoices WHERE InvoiceNum = 1), 'Line ' || i, 10000, 10000, 0 "
-                      "FROM n",
-                      nullptr, nullptr, nullptr),
+        EXPECT_EQ(
+            sqlite3_exec(db,
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Quantity, Tax) "
+                "SELECT (SELECT InvoiceID FROM Invoices WHERE InvoiceNum = 1), 'Line ' || i, 10000, 10000, 0 "
+                "FROM n",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
         sqlite3_close(db);
     }
     const ToolRun r = sizeLimit ? Start(u"bash"_s,
-                                      QStringList { u"-c"_s, u"ulimit -f 64; exec \"$0\" \"$@\""_s,
-                                          QStringLiteral(BILLORA_REPORT_TOOL) }
-                                          + args)
+                          QStringList { u"-c"_s, u"ulimit -f 64; exec \"$0\" \"$@\""_s,
+                              QStringLiteral(BILLORA_REPORT_TOOL) }
+                              + args)
                                 : Tool(args);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     for (QString m : GetParam().message) {
@@ -381,40 +386,48 @@ TEST_P(ExportFailures, SayWhyAndKeepTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportTool, ExportFailures,
-    ::testing::Values(
-        FailCase { "FullTarget",
-            { u"ULIMIT"_s, u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/invoice.pdf"_s },
-            u"invoice.pdf"_s, { u"%OUT/invoice.pdf"_s, u"File too large"_s } },
+    ::testing::Values(FailCase { "FullTarget",
+                          { u"ULIMIT"_s, u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s,
+                              u"--out"_s, u"%OUT/invoice.pdf"_s },
+                          u"invoice.pdf"_s, { u"%OUT/invoice.pdf"_s, u"File too large"_s } },
         FailCase { "FolderIsAFile",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/file/invoice.pdf"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s,
+                u"%OUT/file/invoice.pdf"_s },
             QString(), { u"%OUT/file/invoice.pdf"_s, u"Cannot create"_s } },
         FailCase { "MissingFolder",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s, u"%OUT/none/invoice.txt"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s,
+                u"%OUT/none/invoice.txt"_s },
             QString(), { u"%OUT/none/invoice.txt"_s, u"Cannot create"_s } },
         // Read-only for every user, root included.
         FailCase { "UnwritableFolder",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s, u"/proc/invoice.txt"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s,
+                u"/proc/invoice.txt"_s },
             QString(), { u"/proc/invoice.txt"_s, u"Cannot create"_s } },
         FailCase { "UnknownInvoice",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"99"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/invoice.pdf"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"99"_s, u"--format"_s, u"pdf"_s, u"--out"_s,
+                u"%OUT/invoice.pdf"_s },
             u"invoice.pdf"_s, { u"no invoice with the number 99"_s } },
         FailCase { "MissingDatabase",
-            { u"--db"_s, u"%OUT/none.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/invoice.pdf"_s },
+            { u"--db"_s, u"%OUT/none.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s,
+                u"%OUT/invoice.pdf"_s },
             u"invoice.pdf"_s, { u"none.mdb"_s, u"does not exist"_s } },
         FailCase { "UnknownFormat",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"doc"_s, u"--out"_s, u"%OUT/invoice.doc"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"doc"_s, u"--out"_s,
+                u"%OUT/invoice.doc"_s },
             u"invoice.doc"_s, { u"%OUT/invoice.doc"_s, u"unknown format 'doc'"_s, u"pdf"_s, u"txt"_s } },
         FailCase { "WriterNotInThisBuild",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"rtf"_s, u"--out"_s, u"%OUT/invoice.rtf"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"rtf"_s, u"--out"_s,
+                u"%OUT/invoice.rtf"_s },
             u"invoice.rtf"_s, { u"%OUT/invoice.rtf"_s, u"not available"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportTool, WrongUsageIsExitStatus2)
 {
     for (const QStringList& args : { QStringList { u"export"_s },
-             QStringList { u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s },
-             QStringList { u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"one"_s, u"--format"_s, u"pdf"_s,
-                 u"--out"_s, u"x.pdf"_s } }) {
+             QStringList {
+                 u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s },
+             QStringList { u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"one"_s, u"--format"_s,
+                 u"pdf"_s, u"--out"_s, u"x.pdf"_s } }) {
         const ToolRun r = Tool(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
     }

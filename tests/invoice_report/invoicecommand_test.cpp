@@ -107,7 +107,8 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
         for (int index = 2; index < 2 + 5; ++index) {
             const QString file = dir.filePath(u"out%1"_s.arg(index));
             // The text and PDF writers are real; the others refuse and write nothing.
-            const QString extension = ExportFilterLibrary().Filters()[size_t(before.size() + index - 2)]->Extension;
+            const QString extension
+                = ExportFilterLibrary().Filters()[size_t(before.size() + index - 2)]->Extension;
             const bool real = extension == u"TXT" || extension == u"PDF";
             try {
                 ExportThroughLibrary(ExportFilterLibrary(), int(before.size()) + index, file,

@@ -80,8 +80,8 @@ QImage Bitmap(QSize size, const TPicture& picture, bool stretch)
         return QImage();
     QImage image(size, QImage::Format_RGB888);
     if (image.isNull())
-        throw EInOutError(u"Not enough memory for a picture of %1 x %2 pixels"_s.arg(size.width()).arg(
-            size.height()));
+        throw EInOutError(
+            u"Not enough memory for a picture of %1 x %2 pixels"_s.arg(size.width()).arg(size.height()));
     image.fill(Qt::white);
     if (!picture.IsEmpty()) {
         QPainter painter(&image);
@@ -207,7 +207,8 @@ void TRpPDFDocumentFilter::TextOut(
     const TRpPrinter* printer = RunningRecorder(*this);
     const long double dpi = 72.0L / horzPointsPerPixel_;
     long double x = printer ? printer->DeviceX(X) : std::nearbyint(X * dpi / 254.0L);
-    const long double y = printer ? printer->DeviceY(Y) : std::nearbyint(Y * (72.0L / vertPointsPerPixel_) / 254.0L);
+    const long double y
+        = printer ? printer->DeviceY(Y) : std::nearbyint(Y * (72.0L / vertPointsPerPixel_) / 254.0L);
     const bool underline = Font.style & billora::FontStyle::Underline;
     const QFontMetricsF& fm = Metrics(Font);
     // Whole pixels, as the report measures its texts.
@@ -240,7 +241,8 @@ void TRpPDFDocumentFilter::AddImage(
 {
     if (bitmap.width() <= 0 || bitmap.height() <= 0)
         return;
-    const QImage rgb = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb
+        = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
     TPDFItemRec item;
     item.Kind = TPDFItemRec::pkImage;
     item.X = left * horzPointsPerPixel_;

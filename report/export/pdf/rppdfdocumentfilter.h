@@ -37,8 +37,8 @@ public:
     void Finish() override;
     void NewPage() override;
     void AcceptGraphic(long double X, long double Y, TRpControl* Control) override;
-    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor, TAlignment Alignment,
-        const QString& Text) override;
+    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
+        TAlignment Alignment, const QString& Text) override;
 
     TRpPDFWriter& Writer() { return writer_; }
     long double HorzPointsPerPixel() const { return horzPointsPerPixel_; }

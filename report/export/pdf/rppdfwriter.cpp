@@ -33,8 +33,8 @@ QByteArray Fixed(long double v, int decimals, int width = 0)
 constexpr long double kBezier = 0.55229L; // control point distance of a quarter ellipse
 
 // One Bezier quarter from (x0, y0) to (x1, y1); the control points turn with the direction.
-QByteArray CurveLine(long double x0, long double y0, long double x1, long double y1, long double rx,
-    long double ry)
+QByteArray CurveLine(
+    long double x0, long double y0, long double x1, long double y1, long double rx, long double ry)
 {
     const long double kx = kBezier * rx, ky = kBezier * ry;
     long double c[4];
@@ -135,8 +135,10 @@ QString TRpPDFWriter::FontKey(const QString& face, bool bold, bool italic)
 
 QString TRpPDFWriter::BaseFontOf(const QString& key)
 {
-    static const QStringList fontMap { u"Arial:Helvetica"_s, u"Times-new-roman:Times"_s, u"Courier-new:Courier"_s };
-    static const QStringList baseFonts { u"Courier"_s, u"Helvetica"_s, u"Times"_s, u"Symbol"_s, u"ZapfDingbats"_s };
+    static const QStringList fontMap { u"Arial:Helvetica"_s, u"Times-new-roman:Times"_s,
+        u"Courier-new:Courier"_s };
+    static const QStringList baseFonts { u"Courier"_s, u"Helvetica"_s, u"Times"_s, u"Symbol"_s,
+        u"ZapfDingbats"_s };
     const QString lower = key.toLower();
     const bool bold = lower.contains(u"bold"_s);
     const bool italic = lower.contains(u"italic"_s);
@@ -245,8 +247,8 @@ void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
             page.textColor = color;
         }
         if (font != page.textFont || Item.FontSize != page.textSize) {
-            t += "/F" + QByteArray::number(font).rightJustified(2, '0') + ' ' + QByteArray::number(Item.FontSize)
-                + " Tf\r\n";
+            t += "/F" + QByteArray::number(font).rightJustified(2, '0') + ' '
+                + QByteArray::number(Item.FontSize) + " Tf\r\n";
             page.textFont = font;
             page.textSize = Item.FontSize;
         }
@@ -254,9 +256,9 @@ void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
             + ") Tj\r\n";
         if (Item.Underline) {
             const QByteArray y = Fixed(std::trunc(yp) - Item.UnderlineOffset, 2);
-            page.graphics += Fixed(Item.PenWidth, 2) + " w\r\n" + ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue)
-                + " RG\r\n" + Int(Item.X) + ' ' + y + " m " + Fixed(std::trunc(Item.X) + Item.Width, 2) + ' ' + y
-                + " l S\r\n";
+            page.graphics += Fixed(Item.PenWidth, 2) + " w\r\n"
+                + ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " RG\r\n" + Int(Item.X) + ' ' + y
+                + " m " + Fixed(std::trunc(Item.X) + Item.Width, 2) + ' ' + y + " l S\r\n";
         }
         return;
     }
@@ -266,7 +268,8 @@ void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
     const QByteArray pen = ColorText(Item.PenRed, Item.PenGreen, Item.PenBlue) + " RG";
     const QByteArray fill = ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " rg";
     if (Item.Kind == TPDFItemRec::pkImage) {
-        add("q " + Int(w * Item.ScaleX) + " 0 0 " + Int(h * Item.ScaleY) + ' ' + Int(x) + ' ' + Int(yp) + " cm");
+        add("q " + Int(w * Item.ScaleX) + " 0 0 " + Int(h * Item.ScaleY) + ' ' + Int(x) + ' ' + Int(yp)
+            + " cm");
         add("BI");
         add("/Width " + QByteArray::number(Item.ImageWidth));
         add("/Height " + QByteArray::number(Item.ImageHeight));
@@ -374,7 +377,8 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
         bytesWritten += bytes.size();
     };
     const auto line = [&](const QByteArray& text) { write(text + "\r\n"); };
-    const auto recordOffset = [&] { offsets.push_back(QByteArray::number(bytesWritten).rightJustified(10, '0')); };
+    const auto recordOffset
+        = [&] { offsets.push_back(QByteArray::number(bytesWritten).rightJustified(10, '0')); };
     const auto fontName = [](int f) { return "/F" + QByteArray::number(f).rightJustified(2, '0'); };
 
     const int pageCount = int(pages_.size());
@@ -446,8 +450,8 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
     line(QByteArray::number(procSet - 1) + " 0 obj");
     line("<<");
     line("/CreationDate (" + PdfDate(created) + ")");
-    for (const char* l : { "/Producer (DedezAvodors PDF Export)", "/Subject ( )", "/Creator (DedezAvodors)", "/Title ()",
-             "/Author ()", ">>", "endobj" })
+    for (const char* l : { "/Producer (DedezAvodors PDF Export)", "/Subject ( )", "/Creator (DedezAvodors)",
+             "/Title ()", "/Author ()", ">>", "endobj" })
         line(l);
     recordOffset();
     line(QByteArray::number(procSet) + " 0 obj");
