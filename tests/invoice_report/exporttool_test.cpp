@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -157,6 +158,38 @@ void ExpectPositionsMatchThePreview(const QString& pdf, TRpPrinter& recorded)
         ++checked;
     }
     EXPECT_GT(checked, 10);
+
+    // The rules: every line the preview draws has a stroked line of the PDF within 1.5 points
+    // at both ends.  The content streams are not compressed and come in page order.
+    const QByteArray bytes = ReadAll(pdf);
+    static const QRegularExpression segment(uR"re((-?\d+) (-?\d+) m (-?\d+) (-?\d+) l s)re"_s);
+    qsizetype at = 0;
+    int rules = 0;
+    for (int n = 1; n <= recorded.PageCount(); ++n) {
+        const qsizetype start = bytes.indexOf("stream\r\n", at), end = bytes.indexOf("endstream", start);
+        ASSERT_GE(start, 0);
+        at = end;
+        const QString content = QString::fromLatin1(bytes.mid(start, end - start));
+        std::vector<QLineF> pdfLines;
+        for (auto it = segment.globalMatch(content); it.hasNext();) {
+            const auto m = it.next();
+            pdfLines.emplace_back(m.captured(1).toDouble(), 841 - m.captured(2).toDouble(),
+                m.captured(3).toDouble(), 841 - m.captured(4).toDouble());
+        }
+        for (const billora::PictureRecord& r : recorded.PageImage(n)->Records()) {
+            const auto* line = std::get_if<billora::PictureLine>(&r);
+            if (!line)
+                continue;
+            const QLineF want(line->x1 * 0.75, line->y1 * 0.75, line->x2 * 0.75, line->y2 * 0.75);
+            const bool found = std::any_of(pdfLines.begin(), pdfLines.end(), [&](const QLineF& l) {
+                return QLineF(l.p1(), want.p1()).length() <= 1.5 && QLineF(l.p2(), want.p2()).length() <= 1.5;
+            });
+            ++rules;
+            EXPECT_TRUE(found) << "page " << n << ": no PDF line near " << want.x1() << "," << want.y1()
+                               << " - " << want.x2() << "," << want.y2();
+        }
+    }
+    EXPECT_GE(rules, 2); // the two rules under the column headings at least
 }
 
 // ---- Pictures compared -------------------------------------------------------------------
@@ -264,6 +297,7 @@ TEST_F(DemoExport, PdfTextLiesWhereThePreviewPutsIt)
     for (int number : { 1, 2 }) {
         const QString pdf = out.filePath(u"invoice-%1.pdf"_s.arg(number));
         ASSERT_EQ(Export(demo.path, number, u"pdf"_s, pdf).exitCode, 0);
+        EXPECT_EQ(Start(u"qpdf"_s, { u"--check"_s, pdf }).exitCode, 0);
         const std::unique_ptr<TRpPrinter> recorded = demo.Record(number);
         ExpectPositionsMatchThePreview(pdf, *recorded);
     }
@@ -278,6 +312,7 @@ TEST_F(DemoExport, PdfPageLooksLikeThePreviewRender)
 {
     const QString pdf = out.filePath(u"invoice.pdf"_s);
     ASSERT_EQ(Export(demo.path, 1, u"pdf"_s, pdf).exitCode, 0);
+    EXPECT_EQ(Start(u"qpdf"_s, { u"--check"_s, pdf }).exitCode, 0);
     const ToolRun png = Tool(
         { u"render"_s, u"--db"_s, demo.path, u"--invoice"_s, u"1"_s, u"--png"_s, out.filePath(u"png"_s) });
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
