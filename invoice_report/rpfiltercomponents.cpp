@@ -1,6 +1,8 @@
 #include "invoice_report/rpfiltercomponents.h"
 
 #include "platform/error.h"
+#include "report/export/pdf/rppdfdocumentfilter.h"
+#include "report/export/text/rpasciiexportfilter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,22 +27,6 @@ public:
     QString GetExtension() const override { return u"HTM"_s; }
     QString GetFilterName() const override { return u"HTML document"_s; }
     bool IsContinuous() const override { return true; }
-};
-
-class TRpPendingTextFilter : public TRpPendingWriterFilter {
-public:
-    using TRpPendingWriterFilter::TRpPendingWriterFilter;
-    QString GetDescription() const override { return u"Text export (ASCII) filter"_s; }
-    QString GetExtension() const override { return u"TXT"_s; }
-    QString GetFilterName() const override { return u"Text file"_s; }
-};
-
-class TRpPendingPDFFilter : public TRpPendingWriterFilter {
-public:
-    using TRpPendingWriterFilter::TRpPendingWriterFilter;
-    QString GetDescription() const override { return u"PDF document"_s; }
-    QString GetExtension() const override { return u"PDF"_s; }
-    QString GetFilterName() const override { return u"PDF document"_s; }
 };
 
 class TRpPendingRTFFilter : public TRpPendingWriterFilter {
@@ -70,13 +56,13 @@ TRpHTMLFilter::TRpHTMLFilter(QObject* owner)
 
 TRpTextFilter::TRpTextFilter(QObject* owner)
     : QObject(owner)
-    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingTextFilter>)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpAsciiExportFilter>)
 {
 }
 
 TRpPDFFilter::TRpPDFFilter(QObject* owner)
     : QObject(owner)
-    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingPDFFilter>)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPDFDocumentFilter>)
 {
 }
 

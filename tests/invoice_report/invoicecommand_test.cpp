@@ -106,14 +106,19 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
         QTemporaryDir dir;
         for (int index = 2; index < 2 + 5; ++index) {
             const QString file = dir.filePath(u"out%1"_s.arg(index));
+            // The text and PDF writers are real; the others refuse and write nothing.
+            const QString extension
+                = ExportFilterLibrary().Filters()[size_t(before.size() + index - 2)]->Extension;
+            const bool real = extension == u"TXT" || extension == u"PDF";
             try {
                 ExportThroughLibrary(ExportFilterLibrary(), int(before.size()) + index, file,
                     [&](TRpExportFilter* filter) { form.Report1->ExportToFilter(filter); });
-                ADD_FAILURE() << "export " << index << " reported success";
+                EXPECT_TRUE(real) << "export " << index << " reported success";
             } catch (const ERpError& e) {
+                EXPECT_FALSE(real) << e.Message().toStdString();
                 EXPECT_TRUE(e.Message().contains(u"not available"_s)) << e.Message().toStdString();
             }
-            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_EQ(QFile::exists(file), real) << extension.toStdString();
             EXPECT_FALSE(form.Report1->Running);
         }
     }
