@@ -114,7 +114,7 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
                 EXPECT_TRUE(e.Message().contains(u"not available"_s)) << e.Message().toStdString();
             }
             EXPECT_FALSE(QFile::exists(file));
-            EXPECT_FALSE(form.Report1->Running);
+            EXPECT_FALSE(form.Report1->Running());
         }
     }
     EXPECT_EQ(names(), before);
