@@ -15,9 +15,24 @@ function(billora_automoc_if_needed target)
     endif()
   endforeach()
 endfunction()
+# The names of Qt Widgets' and Print Support's headers, for the engine include check.
+set(BILLORA_WIDGETS_HEADERS_FILE ${PROJECT_BINARY_DIR}/billora_widgets_headers.txt)
+set(_billora_widgets_headers "")
+foreach(module Widgets PrintSupport)
+  get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(dir IN LISTS dirs)
+    if(dir MATCHES "Qt${module}$" AND IS_DIRECTORY "${dir}")
+      file(GLOB headers RELATIVE "${dir}" "${dir}/*")
+      list(APPEND _billora_widgets_headers ${headers})
+    endif()
+  endforeach()
+endforeach()
+list(JOIN _billora_widgets_headers "\n" _billora_widgets_text)
+file(CONFIGURE OUTPUT ${BILLORA_WIDGETS_HEADERS_FILE} CONTENT "${_billora_widgets_text}\n")
 
 # billora_add_library(NAME SOURCES ... [DEPS ...] [ENGINE])
-# ENGINE marks a headless target: it must never link Qt Widgets.
+# ENGINE marks a headless target: it must never include or link Qt Widgets, and it must link
+# whole with nothing but the libraries it names (so no layer reaches up into another).
 set_property(GLOBAL PROPERTY BILLORA_ENGINE_TARGETS "")
 function(billora_add_library name)
   cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPS" ${ARGN})
@@ -27,7 +42,37 @@ function(billora_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_ENGINE)
     set_property(GLOBAL APPEND PROPERTY BILLORA_ENGINE_TARGETS ${name})
+    _billora_check_engine_includes(${name} "${ARG_SOURCES}")
+    _billora_check_engine_link(${name})
   endif()
+endfunction()
+
+# A build step before the library compiles: fails when one of its sources includes a Qt
+# Widgets or Print Support header (linking alone would not notice a header-only use).
+function(_billora_check_engine_includes name sources)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_includes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} "-DFORBIDDEN=${BILLORA_WIDGETS_HEADERS_FILE}"
+            "-DSOURCES=${sources}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckEngineIncludes.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckEngineIncludes.cmake
+    COMMENT "Checking that ${name} includes no Qt Widgets header"
+    VERBATIM)
+  add_custom_target(${name}_includes_check DEPENDS ${stamp})
+  add_dependencies(${name} ${name}_includes_check)
+endfunction()
+
+# A program that links every object of the library (not only those something asks for)
+# against the libraries the library names: an object that calls up into a layer above, or
+# into Qt Widgets, leaves an undefined symbol and the build fails.
+function(_billora_check_engine_link name)
+  set(main ${PROJECT_BINARY_DIR}/billora_link_check_main.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(${name}_link_check ${main})
+  set_target_properties(${name}_link_check PROPERTIES AUTOMOC OFF
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
 endfunction()
 
 # Fails the configure step when an engine target reaches Qt Widgets through its links.

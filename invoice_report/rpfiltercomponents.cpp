@@ -26,6 +26,7 @@ public:
     QString GetDescription() const override { return u"HTML document for web publishing"_s; }
     QString GetExtension() const override { return u"HTM"_s; }
     QString GetFilterName() const override { return u"HTML document"_s; }
+    TRpDocumentKind DocumentKind() const override { return TRpDocumentKind::HtmlDocument; }
     bool IsContinuous() const override { return true; }
 };
 

@@ -59,6 +59,7 @@ public:
     const QString& PrintCaption() const { return printCaption_; }
     const QStringList& FormattedLines() const { return formattedLines_; }
     int CurrentLine() const { return currentLine_; }
+    int ResumePosition() const override { return currentLine_; }
 
 protected:
     // Alignment after the right-to-left swap.

@@ -26,6 +26,7 @@ public:
     void EndRun() override;
     // The control's pixel height, or for a blob field the pixel height of its picture.
     void GetExpandedHeight(int& Height) override;
+    bool StretchesWithData() const override { return true; }
 
 private:
     TDataSet* dataSet_ = nullptr;

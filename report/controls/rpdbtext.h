@@ -26,6 +26,7 @@ public:
     void EndRun() override;
     // Formatted lines of the field text x page canvas height of "W", device pixels.
     void GetExpandedHeight(int& Height) override;
+    bool StretchesWithData() const override { return true; }
     void GetFieldString(QString& Text) override;
 
 private:

@@ -12,4 +12,5 @@ public:
     void PrintAt(int OffsetX, int OffsetY) override;
     // Formatted lines x (page canvas height of "W" + 2), device pixels.
     void GetExpandedHeight(int& Height) override;
+    bool StretchesWithData() const override { return true; }
 };

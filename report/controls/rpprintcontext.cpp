@@ -61,8 +61,9 @@ PrintContext PrintContextOf(const TRpPrintable* control)
     if (!ctx.report || !ctx.printer || !ctx.printer->PageCanvas())
         throw ERpError(u"Control "_s + control->Name() + u" printed outside a report run"_s);
     ctx.canvas = ctx.printer->PageCanvas();
-    ctx.drawToCanvas = ctx.report->DrawToCanvas;
-    ctx.filter = ctx.report->Exporting ? ctx.report->ExportFilter : nullptr;
+    const TRpReportRun* run = ctx.report->Run();
+    ctx.drawToCanvas = run ? run->DrawToCanvas : true;
+    ctx.filter = run ? run->ExportFilter : nullptr;
     ctx.xFactor = ctx.printer->XFactor();
     ctx.yFactor = ctx.printer->YFactor();
     return ctx;
@@ -94,7 +95,8 @@ int GrowthRoom(const TRpPrintable* control, const TRpCustomBand* band, const TCu
 {
     if (band->BandType() != rbPageFooter)
         return report->SpaceLeft();
-    return RoundToEven(band->Size().NativeHeight() + report->SpaceLeft() + report->PageFooterHeight
+    const long double footerHeight = report->Run() ? report->Run()->PageFooterHeight : 0;
+    return RoundToEven(band->Size().NativeHeight() + report->SpaceLeft() + footerHeight
         - control->Size().NativeTop() - control->Size().NativeHeight() - 1);
 }
 
@@ -223,7 +225,7 @@ TField* ResolveField(TDataSet* dataSet, const QString& name)
 const QList<TDataSet*>* RunCursors(const TRpPrintable* control)
 {
     const TCustomReport* report = control->ParentReport();
-    return report ? &report->Cursors : nullptr;
+    return report && report->Run() ? &report->Run()->Cursors : nullptr;
 }
 
 TRpEvEnvironment* ReportFunctions(const TRpPrintable* control)
@@ -257,7 +259,7 @@ ReportFacts ReportFactsOf(const TRpPrintable* control)
     const TCustomReport* report = control->ParentReport();
     if (!report)
         return facts;
-    facts.pageNumber = report->PageNumber;
+    facts.pageNumber = report->Run() ? report->Run()->PageNumber : 0;
     facts.reportTitle = report->ReportTitle;
     if (const auto* tr = dynamic_cast<const TReport*>(report)) {
         facts.isTReport = true;

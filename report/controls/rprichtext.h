@@ -35,7 +35,7 @@ public:
     void PrintAt(int OffsetX, int OffsetY) override;
 
     // Character where the next print resumes (0 after a finished print).
-    int ResumePosition() const { return resumeAt_; }
+    int ResumePosition() const override { return resumeAt_; }
 
 protected:
     // The first character at or after `start` that does not fit into `heightPixels` (screen
@@ -67,6 +67,7 @@ public:
     void GetFieldString(QString& Text) override;
     // Pixel height the field's text needs, growing in 50 native unit steps; device pixels.
     void GetExpandedHeight(int& Height) override;
+    bool StretchesWithData() const override { return true; }
 
 private:
     void LoadField();

@@ -57,16 +57,21 @@ void TRpExportFilter::TextOut(
 {
 }
 
+TRpDocumentKind TRpExportFilter::DocumentKind() const
+{
+    return TRpDocumentKind::Other;
+}
+
 namespace billora {
 
 bool IsHtmlDocumentFilter(const TRpExportFilter* filter)
 {
-    return filter && filter->GetFilterName() == u"HTML document"_s && filter->GetExtension() == u"HTM"_s;
+    return filter && filter->DocumentKind() == TRpDocumentKind::HtmlDocument;
 }
 
 bool IsPdfDocumentFilter(const TRpExportFilter* filter)
 {
-    return filter && filter->GetFilterName() == u"PDF document"_s && filter->GetExtension() == u"PDF"_s;
+    return filter && filter->DocumentKind() == TRpDocumentKind::PdfDocument;
 }
 
 } // namespace billora

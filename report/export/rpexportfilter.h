@@ -35,6 +35,11 @@ class TCustomReport;
 class TRpCustomBand;
 class TRpPrinter;
 
+// What a writer makes, as far as the controls care: some controls speak only to particular
+// documents (a rule reaches the HTML and PDF documents, a vector shape only the PDF document,
+// an HTML label's marker only the HTML document).
+enum class TRpDocumentKind { Other, HtmlDocument, PdfDocument };
+
 class TRpExportFilter {
 public:
     // Stores FileName; Owner and RpPrinter none; not Active.
@@ -63,6 +68,8 @@ public:
     virtual void BandPrinted(long double X, long double Y, long double ExtraHeight, TRpCustomBand* Band);
     virtual void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
         TAlignment Alignment, const QString& Text);
+    // What the writer makes (Other unless a writer says otherwise).
+    virtual TRpDocumentKind DocumentKind() const;
 
     // The recorder the report was using when the export began (set by ExportToFilter).
     TRpPrinter* RpPrinter() const { return rpPrinter_; }
@@ -94,10 +101,8 @@ inline constexpr TRpExportFilterClass TRpExportFilterClassOf = &CreateExportFilt
 
 namespace billora {
 
-// Some controls speak only to particular writers (a rule reaches the HTML and PDF documents,
-// a vector shape only the PDF document, an HTML label's marker only the HTML document).  The
-// writers are recognised by their fixed filter name and extension, so the controls need not
-// know the writer classes.
+// Whether `filter` (none: no) makes that kind of document; the controls need not know the
+// writer classes.
 bool IsHtmlDocumentFilter(const TRpExportFilter* filter);
 bool IsPdfDocumentFilter(const TRpExportFilter* filter);
 

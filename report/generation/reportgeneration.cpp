@@ -15,15 +15,12 @@
 
 #include "platform/error.h"
 #include "platform/units.h"
-#include "report/controls/rpdbimage.h"
-#include "report/controls/rpdbtext.h"
 #include "report/controls/rpimage.h"
-#include "report/controls/rpmemo.h"
 #include "report/controls/rpprintcontext_p.h"
-#include "report/controls/rprichtext.h"
 #include "report/controls/rpshape.h"
 #include "report/export/rpexportfilter.h"
 #include "report/expr/rpevenvironment.h"
+#include "report/generation/generation_p.h"
 #include "report/model/bandfit.h"
 #include "report/model/customreport.h"
 #include "report/model/report.h"
@@ -46,7 +43,6 @@ using billora::RoundToEven;
 namespace billora {
 
 namespace {
-bool gBreakInProgress = false;
 ProgressWindowFactory& ProgressFactory()
 {
     static ProgressWindowFactory factory;
@@ -58,8 +54,6 @@ PrintDialogRoutine& DialogRoutine()
     return routine;
 }
 } // namespace
-
-bool gCompositeRun = false;
 
 void SetProgressWindowFactory(ProgressWindowFactory factory)
 {
@@ -77,14 +71,6 @@ QString ProgressInfoText(int value)
         return QString();
     return QString::number(value) + u"% "_s + u" Completed"_s;
 }
-
-bool BreakInProgress()
-{
-    return gBreakInProgress;
-}
-
-// Shared with the controller loop.
-void ReprintGroupHeaders(TRpCustomController* controller);
 
 } // namespace billora
 
@@ -106,7 +92,7 @@ protected:
         if (event->type() == RpMessage::PrintNow) {
             report_->PrintReport();
         } else if (event->type() == RpMessage::PreviewClosed) {
-            if (report_->Running) {
+            if (report_->Running()) {
                 report_->CancelReport();
             } else if (TRpPrinter* printer = report_->Printer()) {
                 printer->SetShowingPreview(false);
@@ -165,7 +151,9 @@ std::unique_ptr<TRpPrinter> MakeFreshRecorder(TCustomReport* report, TRpPrinter*
     return printer;
 }
 
-void CopyPrinterSettings(TCustomReport* report, TRpPrinter* printer)
+} // namespace
+
+void billora::CopyPrinterSettings(TCustomReport* report, TRpPrinter* printer)
 {
     const TReportPrinterSettings& s = report->PrinterSettings;
     printer->SetPrinterIndex(s.PrinterIndex);
@@ -192,14 +180,16 @@ void CopyPrinterSettings(TCustomReport* report, TRpPrinter* printer)
     printer->SetExtendedDuplex(s.ExtendedDuplex);
 }
 
+namespace {
+
 billora::PrintContext ContextOf(TCustomReport* report)
 {
     billora::PrintContext ctx;
     ctx.report = report;
     ctx.printer = report->Printer();
     ctx.canvas = ctx.printer ? ctx.printer->PageCanvas() : nullptr;
-    ctx.drawToCanvas = report->DrawToCanvas;
-    ctx.filter = report->Exporting ? report->ExportFilter : nullptr;
+    ctx.drawToCanvas = report->Run()->DrawToCanvas;
+    ctx.filter = report->Run()->ExportFilter;
     if (ctx.printer) {
         ctx.xFactor = ctx.printer->XFactor();
         ctx.yFactor = ctx.printer->YFactor();
@@ -253,8 +243,7 @@ long double StretchedHeight(TCustomReport* report, TRpCustomBand* band)
         auto* p = dynamic_cast<TRpPrintable*>(c);
         if (!p || !p->Enabled())
             continue;
-        if (!dynamic_cast<TRpDBText*>(p) && !dynamic_cast<TRpDBImage*>(p) && !dynamic_cast<TRpMemo*>(p)
-            && !dynamic_cast<TRpDBRichText*>(p))
+        if (!p->StretchesWithData())
             continue;
         int e = 0;
         p->GetExpandedHeight(e);
@@ -269,20 +258,23 @@ long double StretchedHeight(TCustomReport* report, TRpCustomBand* band)
     return m + b;
 }
 
-// A state a stretching control leaves behind between passes; equal states on a fresh page
-// mean nothing could be placed there.
-long long ContinuationState(TRpCustomBand* band)
+// Where each control of a band stands after a pass of the stretching loop: finished or not,
+// and where it resumes.  Compared whole, never hashed: two different states must not pass
+// for equal (content would be dropped), however many controls the band holds.
+struct ControlProgress {
+    bool finished;
+    int resumeAt;
+    bool operator==(const ControlProgress&) const = default;
+};
+
+std::vector<ControlProgress> ContinuationState(TRpCustomBand* band)
 {
-    long long state = 0;
+    std::vector<ControlProgress> state;
     for (TRpControl* c : band->Controls()) {
         auto* p = dynamic_cast<TRpPrintable*>(c);
         if (!p || !p->Enabled())
             continue;
-        state = state * 31 + (p->PrintFinished() ? 1 : 0);
-        if (auto* label = dynamic_cast<TRpCustomLabel*>(p))
-            state = state * 1000003 + label->CurrentLine();
-        else if (auto* rich = dynamic_cast<TRpCustomRichText*>(p))
-            state = state * 1000003 + rich->ResumePosition();
+        state.push_back({ p->PrintFinished(), p->ResumePosition() });
     }
     return state;
 }
@@ -293,7 +285,7 @@ void ExportBandBackground(TCustomReport* report, const QRect& rect, const QColor
     pen.style = billora::PenStyle::Clear;
     const TBrush brush { color, billora::BrushStyle::Solid };
     const std::unique_ptr<TRpShape> shape = billora::MakeExportShape(rpsRectangle, rect, pen, brush);
-    report->ExportFilter->AcceptGraphic(rect.left(), rect.top(), shape.get());
+    report->Run()->ExportFilter->AcceptGraphic(rect.left(), rect.top(), shape.get());
 }
 
 TRpPrintable* FindBackImage(TCustomReport* report)
@@ -318,42 +310,44 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type);
 
 void MakeRoom(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
 {
+    TRpReportRun& run = *report->Run();
     const int need = RoundToEven(ChainedHeight(band));
     const TRpPage& page = report->Page();
     const long double body = page.NativeLength() - (page.NativeTopMargin() + page.NativeBottomMargin());
     // A band taller than the body fits nowhere; it prints where it is, but from the top of
     // a column rather than below other bands, where it would run off the paper.
-    const bool tallBelowTop = type != rbPageFooter && need > body && report->PageNumber > 0
-        && report->CurrentY > report->ColumnTop && need > report->SpaceLeft();
+    const bool tallBelowTop = type != rbPageFooter && need > body && run.PageNumber > 0
+        && run.CurrentY > run.ColumnTop && need > report->SpaceLeft();
     if (tallBelowTop
         || billora::BandNeedsNewColumn(
-            report->PageNumber, type == rbPageFooter, need, report->SpaceLeft(), body)) {
-        billora::gBreakInProgress = type == rbDetail;
+            run.PageNumber, type == rbPageFooter, need, report->SpaceLeft(), body)) {
+        run.BreakInProgress = type == rbDetail;
         report->NextColumn();
     } else if (type == rbDetail) {
-        billora::gBreakInProgress = false;
+        run.BreakInProgress = false;
     }
 }
 
 void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
 {
-    if (!band || type == rbOverlay)
+    if (!band || type == rbOverlay || !report->Running())
         return;
+    TRpReportRun& run = *report->Run();
     TRpPrinter* printer = report->Printer();
     const TRpPage& page = report->Page();
     if (band->AlignToBottom()) {
         if (type == rbSummary && !report->Options.Contains(TRpReportOption::LastPageFooter))
-            report->PageFooterHeight = 0;
+            run.PageFooterHeight = 0;
         const long double p = IsLandscape(report) ? printer->PaperWidth() : printer->PaperLength();
-        report->CurrentY = billora::AlignToBottomY(band->Size().NativeHeight(), page.NativeBottomMargin(),
-            report->PageFooterHeight, p, report->CurrentY);
+        run.CurrentY = billora::AlignToBottomY(band->Size().NativeHeight(), page.NativeBottomMargin(),
+            run.PageFooterHeight, p, run.CurrentY);
     }
 
     bool print = band->Enabled();
     // Where the band begins; taken again once room is made (a band that opens the page
     // begins at its top, not at the -1 of "no page yet").
-    int startX = report->CurrentX;
-    int startY = report->CurrentY;
+    int startX = run.CurrentX;
+    int startY = run.CurrentY;
     if (print && band->BeforePrint)
         band->BeforePrint(band, print);
 
@@ -363,20 +357,20 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     } else {
         const bool headerLike
             = type == rbTitle || type == rbPageHeader || type == rbPageFooter || type == rbOverlay;
-        if (band->ForceNewPage() && !billora::gBreakInProgress && !headerLike && report->PageNumber > 0) {
-            if (report->TitlePrinted) {
-                report->TitlePrinted = false;
+        if (band->ForceNewPage() && !run.BreakInProgress && !headerLike && run.PageNumber > 0) {
+            if (run.TitlePrinted) {
+                run.TitlePrinted = false;
             } else {
                 do {
                     report->NextColumn();
-                } while (report->ColumnNumber != 1);
+                } while (run.ColumnNumber != 1);
             }
-            billora::gBreakInProgress = false;
-        } else if (band->ForceNewColumn() && !headerLike && report->PageNumber > 0) {
-            if (report->ColumnBreakPending || report->ColumnNumber > 1)
+            run.BreakInProgress = false;
+        } else if (band->ForceNewColumn() && !headerLike && run.PageNumber > 0) {
+            if (run.ColumnBreakPending || run.ColumnNumber > 1)
                 report->NextColumn();
             else
-                report->ColumnBreakPending = true;
+                run.ColumnBreakPending = true;
         } else {
             MakeRoom(report, band, type);
         }
@@ -386,8 +380,8 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
 
         if (band->KeepOnOnePage() && StretchedHeight(report, band) > report->SpaceLeft())
             report->NextColumn();
-        startX = report->CurrentX;
-        startY = report->CurrentY;
+        startX = run.CurrentX;
+        startY = run.CurrentY;
 
         printer = report->Printer();
         billora::PrintContext ctx = ContextOf(report);
@@ -397,7 +391,7 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
             if (band->PreCaluculateBandHeight())
                 backHeight = StretchedHeight(report, band);
             const QRect rect
-                = ctx.DeviceRect(report->CurrentX, report->CurrentY, band->Size().NativeWidth(), backHeight);
+                = ctx.DeviceRect(run.CurrentX, run.CurrentY, band->Size().NativeWidth(), backHeight);
             band->DeviceRect = rect;
             if (ctx.Exporting())
                 ExportBandBackground(report, rect, band->Color());
@@ -406,11 +400,11 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
         band->Expanded = 0;
         if (band->Height() != 0) {
             if (ctx.drawToCanvas && !band->TransparentBand())
-                ctx.canvas->FillRect(ctx.DeviceRect(report->CurrentX, report->CurrentY,
+                ctx.canvas->FillRect(ctx.DeviceRect(run.CurrentX, run.CurrentY,
                                          band->Size().NativeWidth(), backHeight),
                     band->Color());
             bool firstPass = true;
-            long long stuckState = -1;
+            std::vector<ControlProgress> stuckState;
             for (;;) {
                 bool allDone = true;
                 for (TRpControl* c : std::vector<TRpControl*>(band->Controls())) {
@@ -418,18 +412,18 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                     if (!p || !p->Enabled())
                         continue;
                     if (firstPass || !p->PrintFinished())
-                        p->PrintAt(report->CurrentX, report->CurrentY);
+                        p->PrintAt(run.CurrentX, run.CurrentY);
                     allDone = allDone && p->PrintFinished();
                 }
                 ctx = ContextOf(report);
                 if (ctx.drawToCanvas || ctx.Exporting()) {
                     const QRect frameRect
-                        = billora::CanvasRect(ctx.DeviceX(report->CurrentX), ctx.DeviceY(report->CurrentY),
-                            ctx.DeviceX(report->CurrentX + band->Size().NativeWidth()),
-                            ctx.DeviceY(report->CurrentY + height + band->Expanded + 1));
+                        = billora::CanvasRect(ctx.DeviceX(run.CurrentX), ctx.DeviceY(run.CurrentY),
+                            ctx.DeviceX(run.CurrentX + band->Size().NativeWidth()),
+                            ctx.DeviceY(run.CurrentY + height + band->Expanded + 1));
                     billora::PrintFrame(ctx, band->Frame(), frameRect, std::nullopt);
                 }
-                if (allDone || report->Cancelled)
+                if (allDone || run.Cancelled)
                     break;
                 // A page footer has nowhere to continue: breaking here would start the next
                 // page from inside the end of this one, again and again.  What did not fit
@@ -440,29 +434,31 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                             p->SetPrintFinished(true);
                     break;
                 }
-                // Nothing placed on a fresh page: the rest can never fit; drop it rather than
-                // breaking pages for ever.
-                const long long state = ContinuationState(band);
+                // The loop breaks to a fresh column or page and prints only the unfinished
+                // controls there.  When a whole pass on a fresh column leaves every control
+                // where it stood, nothing more can ever be placed: the rest is dropped instead
+                // of breaking pages for ever.
+                std::vector<ControlProgress> state = ContinuationState(band);
                 if (!firstPass && state == stuckState) {
                     for (TRpControl* c : band->Controls())
                         if (auto* p = dynamic_cast<TRpPrintable*>(c))
                             p->SetPrintFinished(true);
                     break;
                 }
-                stuckState = state;
-                billora::gBreakInProgress = true;
+                stuckState = std::move(state);
+                run.BreakInProgress = true;
                 report->NextColumn();
-                billora::gBreakInProgress = false;
+                run.BreakInProgress = false;
                 band->Expanded = 0;
                 firstPass = false;
             }
-            report->CurrentY += RoundToEven(height + band->Expanded);
+            run.CurrentY += RoundToEven(height + band->Expanded);
         } else {
-            report->CurrentY += RoundToEven(height);
+            run.CurrentY += RoundToEven(height);
         }
 
-        if (report->Exporting && report->ExportFilter)
-            report->ExportFilter->BandPrinted(startX, startY, band->Expanded, band);
+        if (run.ExportFilter)
+            run.ExportFilter->BandPrinted(startX, startY, band->Expanded, band);
     }
 
     if (band->AfterPrint)
@@ -470,7 +466,7 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
 
     if (TRpCustomBand* child = band->ChildBand())
         PrintBandAs(report, child, type == rbPageFooter ? rbPageFooter : child->BandType());
-    billora::gBreakInProgress = false;
+    run.BreakInProgress = false;
 }
 
 } // namespace
@@ -481,26 +477,17 @@ void TCustomReport::PrintBand(TRpCustomBand* Band)
         PrintBandAs(this, Band, Band->BandType());
 }
 
-int TCustomReport::SpaceLeft() const
-{
-    if (!Running || CurrentY == -1 || !Printer())
-        return 0;
-    if (Exporting && ExportFilter && ExportFilter->IsContinuous())
-        return Printer()->PaperLength();
-    const bool landscape
-        = Page().Orientation() == poLandscape && Printer()->Settings().PaperSize != TRpPaperSize::Custom;
-    const long double v = landscape ? Printer()->PaperWidth() : Printer()->PaperLength();
-    return billora::SpaceLeftOnPage(v, Page().NativeBottomMargin(), PageFooterHeight, CurrentY);
-}
-
 // ---------------------------------------------------------------------------------------
 // Columns and pages.
 
 void TCustomReport::NextColumn()
 {
-    if (ColumnNumber >= Page().Columns()) {
-        ColumnNumber = 1;
-        CurrentX = RoundToEven(Page().NativeLeftMargin());
+    if (!run_)
+        return;
+    TRpReportRun& run = *run_;
+    if (run.ColumnNumber >= Page().Columns()) {
+        run.ColumnNumber = 1;
+        run.CurrentX = RoundToEven(Page().NativeLeftMargin());
         StartNewPage();
     } else {
         int width;
@@ -509,13 +496,13 @@ void TCustomReport::NextColumn()
         else
             width = billora::ColumnWidthFromPage(Page().NativeWidth(), Page().NativeLeftMargin(),
                 Page().NativeRightMargin(), Page().Columns(), Page().NativeColumnSpace());
-        CurrentX += width + RoundToEven(Page().NativeColumnSpace());
-        CurrentY = ColumnTop;
-        ++ColumnNumber;
+        run.CurrentX += width + RoundToEven(Page().NativeColumnSpace());
+        run.CurrentY = run.ColumnTop;
+        ++run.ColumnNumber;
     }
-    if (ColumnNumberElement)
-        TRpEvEnvironment::SetIntegerElement(ColumnNumberElement, ColumnNumber);
-    if (!(ColumnNumber == 1 && PageNumber == 1)) {
+    if (run.ColumnNumberElement)
+        TRpEvEnvironment::SetIntegerElement(run.ColumnNumberElement, run.ColumnNumber);
+    if (!(run.ColumnNumber == 1 && run.PageNumber == 1)) {
         PrintBand(FindBand(rbColumnHeader));
         billora::ReprintGroupHeaders(Controller());
     }
@@ -523,18 +510,21 @@ void TCustomReport::NextColumn()
 
 void TCustomReport::StartNewPage()
 {
+    if (!run_)
+        return;
+    TRpReportRun& run = *run_;
     EndCurrentPage();
-    if (Exporting && ExportFilter)
-        ExportFilter->NewPage();
-    ++PageNumber;
-    if (PageNumberElement)
-        TRpEvEnvironment::SetIntegerElement(PageNumberElement, PageNumber);
-    if (DrawToCanvas || PageNumber == 1)
+    if (run.ExportFilter)
+        run.ExportFilter->NewPage();
+    ++run.PageNumber;
+    if (run.PageNumberElement)
+        TRpEvEnvironment::SetIntegerElement(run.PageNumberElement, run.PageNumber);
+    if (run.DrawToCanvas || run.PageNumber == 1)
         Printer()->NewPage();
-    CurrentY = RoundToEven(Page().NativeTopMargin());
+    run.CurrentY = RoundToEven(Page().NativeTopMargin());
     if (OnStartPage)
         OnStartPage(this);
-    if (auto* image = dynamic_cast<TRpImage*>(BackImage.data())) {
+    if (auto* image = dynamic_cast<TRpImage*>(run.BackImage.data())) {
         const billora::PrintContext ctx = ContextOf(this);
         const int x = ctx.DeviceX(image->Size().NativeLeft());
         const int y = ctx.DeviceY(image->Size().NativeTop());
@@ -542,22 +532,25 @@ void TCustomReport::StartNewPage()
         if (ctx.Exporting())
             ctx.filter->AcceptGraphic(x, y, image);
     }
-    if (PageNumber > 1 || Options.Contains(TRpReportOption::FirstPageHeader))
+    if (run.PageNumber > 1 || Options.Contains(TRpReportOption::FirstPageHeader))
         PrintBand(FindBand(rbPageHeader));
-    ColumnTop = CurrentY;
-    if (PageNumber == 1)
+    run.ColumnTop = run.CurrentY;
+    if (run.PageNumber == 1)
         if (TRpCustomBand* title = FindBand(rbTitle))
-            ColumnTop += RoundToEven(title->Size().NativeHeight());
+            run.ColumnTop += RoundToEven(title->Size().NativeHeight());
 }
 
 void TCustomReport::EndCurrentPage()
 {
-    if (PageNumber > 0) {
-        CurrentY = RoundToEven(Page().NativeLength() - Page().NativeBottomMargin() - PageFooterHeight);
-        CurrentX = RoundToEven(Page().NativeLeftMargin());
-        if (!(FinalPage && !Options.Contains(TRpReportOption::LastPageFooter)))
+    if (!run_)
+        return;
+    TRpReportRun& run = *run_;
+    if (run.PageNumber > 0) {
+        run.CurrentY = RoundToEven(Page().NativeLength() - Page().NativeBottomMargin() - run.PageFooterHeight);
+        run.CurrentX = RoundToEven(Page().NativeLeftMargin());
+        if (!(run.FinalPage && !Options.Contains(TRpReportOption::LastPageFooter)))
             PrintBand(FindBand(rbPageFooter));
-        if (DrawToCanvas || Exporting) {
+        if (run.DrawToCanvas || run.Exporting()) {
             const billora::PrintContext ctx = ContextOf(this);
             const QRect body = billora::CanvasRect(ctx.DeviceX(Page().NativeLeftMargin()),
                 ctx.DeviceY(Page().NativeTopMargin()),
@@ -568,8 +561,8 @@ void TCustomReport::EndCurrentPage()
         if (OnEndPage)
             OnEndPage(this);
     }
-    if (Exporting && ExportFilter)
-        ExportFilter->EndPage();
+    if (run.ExportFilter)
+        run.ExportFilter->EndPage();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -578,21 +571,20 @@ void TCustomReport::EndCurrentPage()
 void TCustomReport::RunController()
 {
     BindStandardBands();
-    Controller()->RunRecords();
-}
-
-void TReport::RunController()
-{
-    BindStandardBands();
-    ReportController()->OnNeedData = OnNeedData;
-    ReportController()->RunRecords();
+    billora::RunRecords(Controller());
 }
 
 void TCustomReport::CreateReport(bool ContinueComposite)
 {
-    if (Running)
+    RunPart(ContinueComposite ? TRpRunPart::Continuing : TRpRunPart::Whole, nullptr);
+}
+
+void TCustomReport::RunPart(TRpRunPart part, TRpRunPosition* position)
+{
+    if (Running())
         return;
     const bool wasVisible = Visible();
+    const bool whole = part == TRpRunPart::Whole;
 
     TRpPage& page = Page();
     if (page.NativeWidth() - page.NativeLeftMargin() - page.NativeRightMargin() < 0) {
@@ -604,25 +596,30 @@ void TCustomReport::CreateReport(bool ContinueComposite)
         page.SetNativeBottomMargin(0);
     }
 
-    Running = true;
-    Cancelled = false;
-    FinalPage = false;
-    TitlePrinted = false;
-    ColumnBreakPending = false;
-    Cursors.clear();
-    CollectDataSets(Owner() ? Owner() : this, Cursors);
-    BackImage = FindBackImage(this);
+    TRpReportRun run;
+    run.Part = part;
+    if (position)
+        static_cast<TRpRunPosition&>(run) = *position;
+    run.ExportFilter = pendingFilter_;
+    run.DrawToCanvas = pendingFilter_ == nullptr;
+    run.Continuous = pendingFilter_ && pendingFilter_->IsContinuous();
+    CollectDataSets(Owner() ? Owner() : this, run.Cursors);
+    run.BackImage = FindBackImage(this);
+    run_ = &run;
+    cancelled_ = false;
 
     struct RunEnd {
         TCustomReport* report;
         bool wasVisible;
+        TRpRunPosition* position;
         ~RunEnd()
         {
-            report->Cursors.clear();
+            if (position)
+                *position = *report->run_;
             report->SetVisible(wasVisible);
-            report->Running = false;
+            report->run_ = nullptr;
         }
-    } runEnd { this, wasVisible };
+    } runEnd { this, wasVisible, position };
 
     bool printReport = true;
     if (BeforePrint)
@@ -647,10 +644,10 @@ void TCustomReport::CreateReport(bool ContinueComposite)
             }
         }
         if (setUp)
-            Controller()->TearDownRun();
+            billora::TearDownRun(Controller());
         if (functionsActive) {
             Functions().Deactivate();
-            PageNumberElement = ColumnNumberElement = ReportTitleElement = nullptr;
+            run.PageNumberElement = run.ColumnNumberElement = run.ReportTitleElement = nullptr;
         }
         if (globalActive)
             GlobalEnvironment().Deactivate();
@@ -660,81 +657,80 @@ void TCustomReport::CreateReport(bool ContinueComposite)
         TRpPrinter* p = Printer();
         if (!p || p->Status() != TRpPrinter::Busy)
             return;
-        if (Cancelled)
+        if (run.Cancelled)
             p->AbortDocument();
-        else if (!ContinueComposite)
-            DrawToCanvas ? p->EndDocument() : p->AbortDocument();
+        else if (whole)
+            run.DrawToCanvas ? p->EndDocument() : p->AbortDocument();
     };
 
     try {
         SetUnits(TRpUnit::Native);
         unitsSwitched = true;
-        if (ContinueComposite) {
+        if (!whole) {
             page.SetPaperSize(printer->Settings().PaperSize);
             page.SetOrientation(printer->Settings().Orientation);
-            ColumnNumber = 1;
+            run.ColumnNumber = 1;
         } else {
-            CopyPrinterSettings(this, printer);
+            billora::CopyPrinterSettings(this, printer);
             printer->SetTitle(ReportTitle);
             printer->SetCompression(Options.Contains(TRpReportOption::Compression));
             printer->StartDocument();
-            CurrentY = -1;
-            PageNumber = 0;
-            ColumnNumber = page.Columns();
+            run.CurrentY = -1;
+            run.PageNumber = 0;
+            run.ColumnNumber = page.Columns();
         }
-        if (Exporting && ExportFilter && !ExportFilter->Active())
-            ExportFilter->Start(RoundToEven(page.NativeWidth()), RoundToEven(page.NativeLength()), Font());
+        if (run.ExportFilter && !run.ExportFilter->Active())
+            run.ExportFilter->Start(RoundToEven(page.NativeWidth()), RoundToEven(page.NativeLength()), Font());
 
-        PageFooterHeight = 0;
+        run.PageFooterHeight = 0;
         for (TRpCustomBand* band : BandList()) {
             if (band->BandType() != rbPageFooter || !band->Enabled())
                 continue;
             for (TRpCustomBand* b = band; b; b = b->ChildBand())
-                PageFooterHeight += b->Size().NativeHeight();
+                run.PageFooterHeight += b->Size().NativeHeight();
         }
 
         for (TRpCustomBand* band : BandList())
             band->AttachToReport(this);
-        CurrentX = RoundToEven(page.NativeLeftMargin());
+        run.CurrentX = RoundToEven(page.NativeLeftMargin());
 
         Controller()->SetParentReport(this);
         Controller()->CollectBands();
-        Controller()->AddDataSets(Cursors);
+        Controller()->AddDataSets(run.Cursors);
 
         GlobalEnvironment().Activate();
         globalActive = true;
-        Functions().SetCursors(&Cursors);
+        Functions().SetCursors(&run.Cursors);
         Functions().Activate();
         functionsActive = true;
-        PageNumberElement = Functions().FirstElementOf(u"PAGENUMBER"_s);
-        ColumnNumberElement = Functions().FirstElementOf(u"COLUMNNUMBER"_s);
-        ReportTitleElement = Functions().FirstElementOf(u"REPORTTITLE"_s);
-        if (ReportTitleElement)
-            TRpEvEnvironment::SetStringElement(ReportTitleElement, ReportTitle);
+        run.PageNumberElement = Functions().FirstElementOf(u"PAGENUMBER"_s);
+        run.ColumnNumberElement = Functions().FirstElementOf(u"COLUMNNUMBER"_s);
+        run.ReportTitleElement = Functions().FirstElementOf(u"REPORTTITLE"_s);
+        if (run.ReportTitleElement)
+            TRpEvEnvironment::SetStringElement(run.ReportTitleElement, ReportTitle);
 
-        Controller()->SetUpRun();
+        billora::SetUpRun(Controller());
         setUp = true;
         for (TRpPrintable* p : printables)
             p->SetPrinter(printer);
         begun = true;
         for (TRpPrintable* p : printables)
             p->BeginRun();
-        billora::gCompositeRun = ContinueComposite;
 
         RunController();
 
-        if (!ContinueComposite) {
-            CurrentX = RoundToEven(page.NativeLeftMargin());
-            FinalPage = true;
-            if (!Cancelled)
+        if (whole) {
+            run.CurrentX = RoundToEven(page.NativeLeftMargin());
+            run.FinalPage = true;
+            if (!run.Cancelled)
                 EndCurrentPage();
-            if (Exporting && ExportFilter)
-                ExportFilter->Finish();
-        } else if (Tag == 999) {
-            FinalPage = true;
+            if (run.ExportFilter)
+                run.ExportFilter->Finish();
+        } else if (part == TRpRunPart::Last) {
+            run.FinalPage = true;
             EndCurrentPage();
-            if (Exporting && ExportFilter)
-                ExportFilter->Finish();
+            if (run.ExportFilter)
+                run.ExportFilter->Finish();
         }
         tearDown();
         finishDocument();
@@ -747,7 +743,6 @@ void TCustomReport::CreateReport(bool ContinueComposite)
             finishDocument();
         } catch (...) {
         }
-        billora::gBreakInProgress = false;
         throw;
     }
 }
@@ -757,9 +752,10 @@ void TCustomReport::CreateReport(bool ContinueComposite)
 
 void TCustomReport::CancelReport()
 {
-    if (!Running)
+    if (!run_)
         return;
-    Cancelled = true;
+    run_->Cancelled = true;
+    cancelled_ = true;
     if (Printer())
         Printer()->RequestCancel();
 }
@@ -772,7 +768,7 @@ void TCustomReport::ShowPrintDialog()
 
 void TCustomReport::PrintReport()
 {
-    if (Running)
+    if (Running())
         return;
     std::unique_ptr<TRpPrinter> kept = TakePrinter();
     SetPrinter(MakeFreshRecorder(this, kept.get()));
@@ -798,7 +794,7 @@ void TCustomReport::PrintReport()
 void TCustomReport::PreviewReport()
 {
     QCoreApplication::processEvents();
-    if (Running || (Printer() && Printer()->ShowingPreview()))
+    if (Running() || (Printer() && Printer()->ShowingPreview()))
         return;
     SetPrinter(MakeFreshRecorder(this, Printer()));
     TRpPrinter* printer = Printer();
@@ -809,10 +805,10 @@ void TCustomReport::PreviewReport()
     printer->SetTitle(ReportTitle);
     if (OnPreview)
         printer->PreviewRoutine = [this](TRpPrinter&) { OnPreview(this); };
-    CopyPrinterSettings(this, printer);
+    billora::CopyPrinterSettings(this, printer);
     printer->ShowPreview();
     CreateReport(false);
-    if (Cancelled) {
+    if (Cancelled()) {
         SetPrinter(nullptr);
         return;
     }
@@ -822,11 +818,9 @@ void TCustomReport::PreviewReport()
 
 void TCustomReport::ExportToFilter(TRpExportFilter* Filter)
 {
-    ExportFilter = Filter;
-    Exporting = true;
+    pendingFilter_ = Filter;
     Filter->SetOwner(this);
     Filter->SetRpPrinter(Printer());
-    DrawToCanvas = false;
 
     std::unique_ptr<TRpPrinter> kept = TakePrinter();
     SetPrinter(MakeFreshRecorder(this, kept.get()));
@@ -839,9 +833,7 @@ void TCustomReport::ExportToFilter(TRpExportFilter* Filter)
         {
             report->SetPrinter(nullptr);
             progress.reset();
-            report->ExportFilter = nullptr;
-            report->Exporting = false;
-            report->DrawToCanvas = true;
+            report->pendingFilter_ = nullptr;
             report->SetPrinter(std::move(kept));
         }
     } restore { this, kept, progress };

@@ -37,8 +37,4 @@ void SetPrintDialogRoutine(PrintDialogRoutine routine);
 // the value, "% " and " Completed" (40 -> "40%  Completed").  Empty otherwise.
 QString ProgressInfoText(int value);
 
-// True while a page or column break made by a detail band, or by a band whose controls
-// continue on the next page, is being made (process-wide, as the engine has one thread).
-bool BreakInProgress();
-
 } // namespace billora

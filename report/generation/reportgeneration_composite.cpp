@@ -66,41 +66,30 @@ bool TRpCompositeReport::RunInto(std::unique_ptr<TRpPrinter>& printer)
     printer->SetCompression(Options.Contains(TRpReportOption::Compression));
     printer->StartDocument();
 
-    int y = billora::RoundToEven(first->Page().NativeLength());
-    int page = 0;
-    int column = 0;
+    // Where the previous report stopped; the first report starts before any page.
+    TRpRunPosition position;
+    position.CurrentY = billora::RoundToEven(first->Page().NativeLength());
     bool cancelled = false;
     for (qsizetype i = 0; i < reports_.size(); ++i) {
         TCustomReport* report = reports_[i];
-        const bool last = i == reports_.size() - 1;
-        const int savedTag = report->Tag;
-        if (last)
-            report->Tag = 999;
+        const TRpRunPart part = i == reports_.size() - 1 ? TRpRunPart::Last : TRpRunPart::Continuing;
         std::unique_ptr<TRpPrinter> kept = report->TakePrinter();
         report->SetPrinter(std::move(printer));
-        report->CurrentY = y;
-        report->PageNumber = page;
-        report->ColumnNumber = column;
         try {
-            report->CreateReport(true);
+            report->RunPart(part, &position);
         } catch (...) {
             printer = report->TakePrinter();
             report->SetPrinter(std::move(kept));
-            report->Tag = savedTag;
             throw;
         }
         printer = report->TakePrinter();
         report->SetPrinter(std::move(kept));
-        report->Tag = savedTag;
-        if (report->Cancelled) {
+        if (report->Cancelled()) {
             cancelled = true;
             break;
         }
         if (OnFinished)
             OnFinished(report);
-        y = report->CurrentY;
-        page = report->PageNumber;
-        column = report->ColumnNumber;
     }
     if (cancelled) {
         printer->AbortDocument();

@@ -4,6 +4,8 @@
 
 #include "report/generation/reportgeneration.h"
 
+#include "report/generation/generation_p.h"
+
 #include "platform/error.h"
 #include "report/expr/rpevaluator.h"
 #include "report/expr/rpevenvironment.h"
@@ -18,10 +20,6 @@
 #include "store/dataset.h"
 
 #include <QCoreApplication>
-
-namespace billora {
-extern bool gCompositeRun;
-}
 
 namespace {
 
@@ -80,26 +78,29 @@ bool CheckGroups(TRpCustomController* controller)
 void PrintGroupHeaders(TRpCustomController* controller)
 {
     TCustomReport* report = controller->ParentReport();
-    for (TRpGroup* group : controller->GroupList()) {
-        if (!group->GroupChanged)
+    for (const QPointer<TRpGroup>& group : billora::GuardedCopy(controller->GroupList())) {
+        if (!group || !group->GroupChanged)
             continue;
         report->PrintBand(group);
+        if (!group || !report->Run())
+            continue;
         group->HeaderPrinted = true;
-        group->HeaderPage = report->PageNumber;
+        group->HeaderPage = report->Run()->PageNumber;
     }
 }
 
 void PrintGroupFooters(TRpCustomController* controller)
 {
     TCustomReport* report = controller->ParentReport();
-    const auto& groups = controller->GroupList();
+    const auto groups = billora::GuardedCopy(controller->GroupList());
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-        TRpGroup* group = *it;
-        if (!group->GroupChanged)
+        const QPointer<TRpGroup>& group = *it;
+        if (!group || !group->GroupChanged)
             continue;
         if (group->FooterBand())
             report->PrintBand(group->FooterBand());
-        group->HeaderPrinted = false;
+        if (group)
+            group->HeaderPrinted = false;
     }
 }
 
@@ -179,16 +180,20 @@ void ReprintGroupHeaders(TRpCustomController* controller)
     for (TRpGroup* group : controller->GroupList())
         if (group->GroupChanged)
             return;
-    for (TRpCustomController* c : controller->BeforeList())
-        ReprintGroupHeaders(c);
+    for (const QPointer<TRpCustomController>& c : GuardedCopy(controller->BeforeList()))
+        if (c)
+            ReprintGroupHeaders(c);
     TCustomReport* report = controller->ParentReport();
+    if (!report || !report->Run())
+        return;
+    const int page = report->Run()->PageNumber;
     const auto& groups = controller->GroupList();
     bool any = false;
     for (size_t i = 0; i < groups.size(); ++i) {
         TRpGroup* group = groups[i];
-        if (group->ReprintOnNewPage() && group->HeaderPrinted && group->HeaderPage != report->PageNumber) {
+        if (group->ReprintOnNewPage() && group->HeaderPrinted && group->HeaderPage != page) {
             group->GroupChanged = true;
-            group->HeaderPage = report->PageNumber;
+            group->HeaderPage = page;
             for (size_t j = i + 1; j < groups.size(); ++j)
                 StoreGroupValue(groups[j], EvaluateGroup(groups[j]));
             any = true;
@@ -198,21 +203,61 @@ void ReprintGroupHeaders(TRpCustomController* controller)
     }
     if (any)
         PrintGroupHeaders(controller);
-    for (TRpCustomController* c : controller->AfterList())
-        ReprintGroupHeaders(c);
+    for (const QPointer<TRpCustomController>& c : GuardedCopy(controller->AfterList()))
+        if (c)
+            ReprintGroupHeaders(c);
 }
 
 } // namespace billora
 
 // ---------------------------------------------------------------------------------------
 
-void TRpCustomController::SetUpRun()
+namespace {
+
+void PrintEmpty(TRpCustomController* controller);
+
+void RunBeforeControllers(TRpCustomController* controller)
 {
-    TCustomReport* report = ParentReport();
-    for (TRpGroup* group : GroupList()) {
+    for (const QPointer<TRpCustomController>& c : billora::GuardedCopy(controller->BeforeList()))
+        if (c)
+            billora::RunRecords(c);
+}
+
+void RunAfterControllers(TRpCustomController* controller)
+{
+    for (const QPointer<TRpCustomController>& c : billora::GuardedCopy(controller->AfterList()))
+        if (c)
+            billora::RunRecords(c);
+}
+
+// No records: a controller with bands prints them once around its sub-controllers.
+void PrintEmpty(TRpCustomController* controller)
+{
+    TCustomReport* report = controller->ParentReport();
+    auto* rc = dynamic_cast<TRpController*>(controller);
+    if (!report)
+        return;
+    if (rc)
+        report->PrintBand(rc->Header());
+    RunBeforeControllers(controller);
+    if (rc)
+        report->PrintBand(rc->Detail());
+    RunAfterControllers(controller);
+    if (rc)
+        report->PrintBand(rc->Footer());
+}
+
+} // namespace
+
+namespace billora {
+
+void SetUpRun(TRpCustomController* controller)
+{
+    TCustomReport* report = controller->ParentReport();
+    for (TRpGroup* group : controller->GroupList()) {
         TRpEvaluator& evaluator = group->CreateEvaluator();
         if (report) {
-            evaluator.SetCursors(&report->Cursors);
+            evaluator.SetCursors(report->Run() ? &report->Run()->Cursors : nullptr);
             evaluator.SetLocalEnvironment(&report->Functions());
         }
         evaluator.Compile(group->Expression());
@@ -221,83 +266,43 @@ void TRpCustomController::SetUpRun()
         group->HeaderPrinted = false;
         group->HeaderPage = 1;
     }
-    ClearExpressions();
-    for (TRpCustomController* c : BeforeList())
-        c->SetUpRun();
-    for (TRpCustomController* c : AfterList())
-        c->SetUpRun();
+    controller->ClearExpressions();
+    for (TRpCustomController* c : controller->BeforeList())
+        SetUpRun(c);
+    for (TRpCustomController* c : controller->AfterList())
+        SetUpRun(c);
+    if (auto* rc = dynamic_cast<TRpController*>(controller))
+        rc->RefreshParams = report && QueryUsesFunctions(report, rc->DataSet());
 }
 
-void TRpCustomController::TearDownRun()
+void TearDownRun(TRpCustomController* controller)
 {
-    for (TRpGroup* group : GroupList())
+    for (TRpGroup* group : controller->GroupList())
         group->FreeEvaluator();
-    for (TRpCustomController* c : BeforeList())
-        c->TearDownRun();
-    for (TRpCustomController* c : AfterList())
-        c->TearDownRun();
+    for (TRpCustomController* c : controller->BeforeList())
+        TearDownRun(c);
+    for (TRpCustomController* c : controller->AfterList())
+        TearDownRun(c);
 }
 
-void TRpCustomController::RunAfterControllers()
+// One loop for every controller: the plain one has no cursor, record source or bands and
+// takes the no-data path.
+void RunRecords(TRpCustomController* controller)
 {
-    for (TRpCustomController* c : std::vector<TRpCustomController*>(AfterList()))
-        c->RunRecords();
-}
-
-void TRpCustomController::RunBeforeControllers()
-{
-    for (TRpCustomController* c : std::vector<TRpCustomController*>(BeforeList()))
-        c->RunRecords();
-}
-
-void TRpCustomController::PrintEmpty()
-{
-    RunBeforeControllers();
-    RunAfterControllers();
-}
-
-void TRpCustomController::PublishOwnValue() { }
-
-// A controller without a cursor of its own: it only has the no-data path.
-void TRpCustomController::RunRecords()
-{
-    for (TRpGroup* group : GroupList())
+    for (TRpGroup* group : controller->GroupList())
         group->ValueKnown = false;
-    if (PrintIfEmpty())
-        PrintEmpty();
-}
-
-void TRpController::SetUpRun()
-{
-    TRpCustomController::SetUpRun();
-    TCustomReport* report = ParentReport();
-    RefreshParams = report && QueryUsesFunctions(report, DataSet());
-}
-
-void TRpController::PrintEmpty()
-{
-    TCustomReport* report = ParentReport();
-    if (!report)
+    TCustomReport* report = controller->ParentReport();
+    if (!report || !report->Run())
         return;
-    report->PrintBand(Header());
-    RunBeforeControllers();
-    report->PrintBand(Detail());
-    RunAfterControllers();
-    report->PrintBand(Footer());
-}
-
-void TRpController::RunRecords()
-{
-    for (TRpGroup* group : GroupList())
-        group->ValueKnown = false;
-    TCustomReport* report = ParentReport();
-    TDataSet* dataSet = DataSet();
-    if (dataSet && RefreshParams && report)
+    TRpReportRun& run = *report->Run();
+    auto* rc = dynamic_cast<TRpController*>(controller);
+    TDataSet* dataSet = rc ? rc->DataSet() : nullptr;
+    if (dataSet && rc->RefreshParams)
         RefreshQueryParameters(report, dataSet);
     const bool hasCursor = dataSet && dataSet->Active();
-    if ((!hasCursor && !OnNeedData) || !report) {
-        if (PrintIfEmpty() && report)
-            PrintEmpty();
+    if (!rc || (!hasCursor && !rc->OnNeedData)) {
+        if (controller->PrintIfEmpty())
+            PrintEmpty(controller);
         return;
     }
 
@@ -308,36 +313,36 @@ void TRpController::RunRecords()
         moreData = !dataSet->Eof();
         if (dynamic_cast<TReport*>(report))
             recordCount = MasterRecordCount(report);
-        if (!moreData && PrintIfEmpty())
-            PrintEmpty();
+        if (!moreData && rc->PrintIfEmpty())
+            PrintEmpty(rc);
     } else {
-        OnNeedData(OwnerComponent(), moreData);
+        rc->OnNeedData(rc->OwnerComponent(), moreData);
     }
 
-    DetailNumber = 0;
-    if (Detail())
-        Detail()->SetController(this);
+    rc->DetailNumber = 0;
+    if (rc->Detail())
+        rc->Detail()->SetController(rc);
     if (!moreData)
         return;
 
     QCoreApplication::processEvents();
-    if (report->Cancelled)
+    if (report->Cancelled())
         return;
 
-    const bool ownerIsReport = OwnerComponent() == report;
-    if (Header()) {
-        report->PrintBand(Header());
+    const bool ownerIsReport = rc->OwnerComponent() == report;
+    if (rc->Header()) {
+        report->PrintBand(rc->Header());
         if (ownerIsReport)
-            report->TitlePrinted = true;
+            run.TitlePrinted = true;
     }
-    if (ownerIsReport && (report->PageNumber <= 1 || billora::gCompositeRun)) {
+    if (ownerIsReport && (run.PageNumber <= 1 || run.Part != TRpRunPart::Whole)) {
         TRpCustomBand* columnHeader = report->FindBand(rbColumnHeader);
         if (columnHeader && columnHeader->Enabled()) {
             report->PrintBand(columnHeader);
-            report->TitlePrinted = true;
+            run.TitlePrinted = true;
         }
     }
-    CheckGroups(this);
+    CheckGroups(rc);
 
     auto* tr = dynamic_cast<TReport*>(report);
     const bool isMaster = tr && hasCursor && tr->DataSet() == dataSet;
@@ -345,42 +350,45 @@ void TRpController::RunRecords()
         QCoreApplication::processEvents();
         if (report->Printer() && report->Printer()->Cancelled())
             return;
-        if (report->Cancelled)
+        if (report->Cancelled())
             return;
-        ++DetailNumber;
-        PrintGroupHeaders(this);
-        RunBeforeControllers();
-        report->PrintBand(Detail());
-        RunAfterControllers();
+        ++rc->DetailNumber;
+        PrintGroupHeaders(rc);
+        RunBeforeControllers(rc);
+        report->PrintBand(rc->Detail());
+        RunAfterControllers(rc);
         if (hasCursor) {
             dataSet->Next();
             moreData = !dataSet->Eof();
         } else {
             moreData = false;
-            OnNeedData(OwnerComponent(), moreData);
+            rc->OnNeedData(rc->OwnerComponent(), moreData);
         }
-        if (CheckGroups(this)) {
+        if (CheckGroups(rc)) {
             if (hasCursor) {
                 dataSet->Prior();
-                PrintGroupFooters(this);
+                PrintGroupFooters(rc);
                 dataSet->Next();
             } else {
-                PrintGroupFooters(this);
+                PrintGroupFooters(rc);
             }
         }
         if (isMaster && recordCount != 0 && report->Printer())
-            report->Printer()->SetProgressValue(DetailNumber * 100 / recordCount);
+            report->Printer()->SetProgressValue(rc->DetailNumber * 100 / recordCount);
     }
 
-    for (TRpGroup* group : GroupList())
+    for (TRpGroup* group : rc->GroupList())
         group->GroupChanged = !group->GroupChanged;
-    PrintGroupFooters(this);
+    PrintGroupFooters(rc);
 
-    if (!Footer())
+    TRpCustomBand* footer = rc->Footer();
+    if (!footer)
         return;
-    if (report->PageNumber == 0)
+    if (run.PageNumber == 0)
         report->StartNewPage();
-    if (Footer()->Size().NativeHeight() > report->SpaceLeft())
+    if (footer->Size().NativeHeight() > report->SpaceLeft())
         report->NextColumn();
-    report->PrintBand(Footer());
+    report->PrintBand(footer);
 }
+
+} // namespace billora

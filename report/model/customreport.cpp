@@ -1,6 +1,7 @@
 #include "report/model/customreport.h"
 
 #include "report/expr/rpevenvironment.h"
+#include "report/model/bandfit.h"
 #include "report/model/bandlayout.h"
 #include "report/model/rpband.h"
 #include "report/model/rpchildband.h"
@@ -68,6 +69,18 @@ void TCustomReport::DrawColumnGuides() {}
 void TCustomReport::DrawMarginGuides() {}
 void TCustomReport::DrawPageFrameGuide() {}
 void TCustomReport::BindStandardBands() {}
+
+int TCustomReport::SpaceLeft() const
+{
+    if (!run_ || run_->CurrentY == -1 || !Printer())
+        return 0;
+    if (run_->Continuous)
+        return Printer()->PaperLength();
+    const bool landscape
+        = Page().Orientation() == poLandscape && Printer()->Settings().PaperSize != TRpPaperSize::Custom;
+    const long double v = landscape ? Printer()->PaperWidth() : Printer()->PaperLength();
+    return billora::SpaceLeftOnPage(v, Page().NativeBottomMargin(), run_->PageFooterHeight, run_->CurrentY);
+}
 
 bool TCustomReport::PrintIfEmpty() const
 {

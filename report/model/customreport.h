@@ -13,8 +13,7 @@
 // Measures.  Every measure of the report, its bands and its controls is stored in native
 // units (0.1 mm) and shown in Units.  Generation switches Units to Native for a run.
 //
-// The virtual operations come in this order: SetUnits, RunController, CreateReport,
-// DrawColumnGuides, DrawMarginGuides, DrawPageFrameGuide, BindStandardBands,
+// The virtual operations come in this order: SetUnits, DrawColumnGuides, DrawMarginGuides, DrawPageFrameGuide, BindStandardBands,
 // SetPrintIfEmpty, RegisterExpression.
 
 #include "platform/textmeasure.h"
@@ -22,6 +21,7 @@
 #include "report/model/rpbasepanel.h"
 #include "report/model/rppage.h"
 #include "report/model/rpprintersettings.h"
+#include "report/model/rpreportrun.h"
 #include "report/model/rptypes.h"
 
 #include <QList>
@@ -47,16 +47,13 @@ public:
 
     // Switches the unit of the page and of every band's and printable's measure.
     virtual void SetUnits(TRpUnit units);
-    // Binds the standard bands and runs the controller's record loop (generation).
-    virtual void RunController();
-    // One run (generation).
-    virtual void CreateReport(bool ContinueComposite);
     // Design-surface guides; nothing is drawn headless.
     virtual void DrawColumnGuides();
     virtual void DrawMarginGuides();
     virtual void DrawPageFrameGuide();
     // Binds the controller's Header, Detail and Footer to the report's title, detail and
-    // summary bands; nothing in TCustomReport (its plain controller has no such bands).
+    // summary bands, and its record source to OnNeedData; nothing in TCustomReport (its plain
+    // controller has no such bands).
     virtual void BindStandardBands();
     virtual void SetPrintIfEmpty(bool v);
     // Registers an expression control with the report's controller.
@@ -146,27 +143,16 @@ public:
     // Called by the page after a change of paper, orientation, margins or columns.
     void PageChanged();
 
-    // ---- Run-time state (used by generation and the controls) ----
-    bool Running = false;
-    bool Cancelled = false;
-    bool FinalPage = false;
-    int PageNumber = 0;
-    int ColumnNumber = 1;
-    int CurrentX = 0;                 // native units
-    int CurrentY = -1;                // native units; -1 before the first page
-    int ColumnTop = 0;                // native units
-    long double PageFooterHeight = 0; // native units
-    bool TitlePrinted = false;
-    bool ColumnBreakPending = false;
-    TRpExportFilter* ExportFilter = nullptr;  // the active filter, not owned
-    bool Exporting = false;
-    bool DrawToCanvas = true;
-    QPointer<TRpPrintable> BackImage;
-    QList<TDataSet*> Cursors;         // every cursor of the run (not owned)
-    // PAGENUMBER, COLUMNNUMBER, REPORTTITLE elements of Functions while active (not owned).
-    TRpEvElement* PageNumberElement = nullptr;
-    TRpEvElement* ColumnNumberElement = nullptr;
-    TRpEvElement* ReportTitleElement = nullptr;
+    // ---- Run-time state ----
+    // The run in progress (created by CreateReport, gone when it ends), or none.  Controls
+    // and event handlers read the position, page and export state there.
+    TRpReportRun* Run() const { return run_; }
+    bool Running() const { return run_ != nullptr; }
+    // Whether the run in progress, or else the last one, was cancelled.
+    bool Cancelled() const { return cancelled_; }
+    // Native units left above the page-footer area at the run's position (the whole paper
+    // for a continuous export); 0 outside a run or before its first page.
+    int SpaceLeft() const;
 
     // The page recorder of the current run, owned by the report; none between runs.
     TRpPrinter* Printer() const { return printer_.get(); }
@@ -175,14 +161,20 @@ public:
     // Hands the recorder over to the caller (none left with the report).
     std::unique_ptr<TRpPrinter> TakePrinter();
 
-    // ---- Generation entry points (bodies in the generation sources) ----
+    // ---- Generation entry points ----
+    // Their bodies live in the generation library, above this one; nothing in the model calls
+    // them, so the model links without generation.
+    // One run into the report's recorder.  ContinueComposite: the run carries on a document
+    // another run started (the composite report hands its position over itself).
+    void CreateReport(bool ContinueComposite);
+    // Binds the standard bands and runs the controller's record loop.
+    void RunController();
     void PrintReport();
     void PreviewReport();
     void ExportToFilter(TRpExportFilter* Filter);
     void ShowPrintDialog();
     void CancelReport();
     void PrintBand(TRpCustomBand* Band);
-    int SpaceLeft() const;
     void NextColumn();
     void StartNewPage();
     void EndCurrentPage();
@@ -194,6 +186,10 @@ protected:
 
 private:
     friend class TRpCustomBand;
+    friend class TRpCompositeReport;
+    // One run as `part` of a document; `position` (none for a run of its own) is where it
+    // starts and, afterwards, where it stopped.
+    void RunPart(TRpRunPart part, TRpRunPosition* position);
     friend class TRpControllerBand;
     void AddBand(TRpCustomBand* band);
     void RemoveBand(TRpCustomBand* band);
@@ -213,4 +209,7 @@ private:
     int previewHeight_ = 600;
     bool designing_ = false;
     bool sizingToPage_ = false;
+    TRpReportRun* run_ = nullptr;
+    bool cancelled_ = false;
+    TRpExportFilter* pendingFilter_ = nullptr; // set by ExportToFilter for the run it starts
 };

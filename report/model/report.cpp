@@ -21,6 +21,7 @@ void TReport::BindStandardBands()
     c->SetHeader(FindBand(rbTitle));
     c->SetDetail(FindBand(rbDetail));
     c->SetFooter(FindBand(rbSummary));
+    c->OnNeedData = OnNeedData;
 }
 
 TDataSet* TReport::DataSet() const

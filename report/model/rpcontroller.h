@@ -14,9 +14,6 @@ public:
     explicit TRpController(QObject* ownerComponent);
     ~TRpController() override;
 
-    void RunRecords() override;
-    void SetUpRun() override;
-    void PrintEmpty() override;
     void AddBandsInOrder(std::vector<TRpCustomBand*>& order) const override;
     void AddDataSets(QList<TDataSet*>& list) const override;
 

@@ -7,9 +7,8 @@
 // CollectBands whenever the band order is rebuilt and at the start of every run.
 //
 // The virtual operations come in the order the controllers override them: GetOwnValue,
-// CollectBands, RunRecords, SetUpRun, TearDownRun, RunAfterControllers,
-// RunBeforeControllers, PrintEmpty, AddBandsInOrder, AddDataSets, SetPrintBefore,
-// PublishOwnValue.  The record-loop operations are bodies of report generation.
+// CollectBands, AddBandsInOrder, AddDataSets, SetPrintBefore.  The record loop itself belongs
+// to a run (generation walks the lists below); the controllers only describe it.
 
 #include <QList>
 #include <QObject>
@@ -33,12 +32,6 @@ public:
     virtual QVariant GetOwnValue() const;
     // Rebuilds BeforeList, AfterList and GroupList from the report's bands, recursively.
     virtual void CollectBands();
-    virtual void RunRecords();
-    virtual void SetUpRun();
-    virtual void TearDownRun();
-    virtual void RunAfterControllers();
-    virtual void RunBeforeControllers();
-    virtual void PrintEmpty();
     // Appends this controller's bands in print order (each followed by its child chain,
     // none twice): groups, BeforeList controllers, AfterList controllers, group footers in
     // reverse group order.  TRpController adds Header, Detail and Footer around them.
@@ -47,7 +40,6 @@ public:
     virtual void AddDataSets(QList<TDataSet*>& list) const;
     // Re-sorts the report's bands.
     virtual void SetPrintBefore(bool v);
-    virtual void PublishOwnValue();
 
     QObject* OwnerComponent() const { return owner_; }
     TCustomReport* ParentReport() const { return report_; }

@@ -55,6 +55,16 @@ void TRpPrintable::AlignInBand()
 }
 
 void TRpPrintable::BeginRun() {}
+
+bool TRpPrintable::StretchesWithData() const
+{
+    return false;
+}
+
+int TRpPrintable::ResumePosition() const
+{
+    return 0;
+}
 void TRpPrintable::PrintAt(int, int) {}
 void TRpPrintable::BandNotify(QObject*, int) {}
 

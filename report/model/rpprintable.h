@@ -7,7 +7,7 @@
 //
 // The virtual operations come in the order the controls override them: IsPrintable,
 // EditorClass, AlignInBand, BeginRun, PrintAt, BandNotify, SetAlignment, EndRun,
-// GetExpandedHeight, GetFieldString.
+// GetExpandedHeight, GetFieldString, StretchesWithData, ResumePosition.
 
 #include "report/model/rpcontrol.h"
 #include "report/model/rpframe.h"
@@ -45,6 +45,12 @@ public:
     virtual void GetExpandedHeight(int& Height);
     // The text a data control prints (in/out).
     virtual void GetFieldString(QString& Text);
+    // True for a control whose height follows its data (a band that keeps on one page or
+    // precalculates its height measures it with GetExpandedHeight).
+    virtual bool StretchesWithData() const;
+    // Where the control's output resumes when it continues on the next page (a line, a
+    // character position); 0 for a control that never continues.
+    virtual int ResumePosition() const;
 
     TRpPrintableSize& Size() { return *size_; }
     const TRpPrintableSize& Size() const { return *size_; }

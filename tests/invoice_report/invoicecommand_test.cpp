@@ -119,7 +119,7 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
                 EXPECT_TRUE(e.Message().contains(u"not available"_s)) << e.Message().toStdString();
             }
             EXPECT_EQ(QFile::exists(file), real) << extension.toStdString();
-            EXPECT_FALSE(form.Report1->Running);
+            EXPECT_FALSE(form.Report1->Running());
         }
     }
     EXPECT_EQ(names(), before);

@@ -32,6 +32,7 @@ public:
     QString GetDescription() const override;
     QString GetExtension() const override;
     QString GetFilterName() const override;
+    TRpDocumentKind DocumentKind() const override { return TRpDocumentKind::PdfDocument; }
 
     void Start(int PaperWidth, int PaperLength, const TFont& Font) override;
     void Finish() override;

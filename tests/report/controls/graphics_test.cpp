@@ -205,25 +205,29 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FieldPictures,
         PictureCase { "GrStretched", true, true, false, false, 400 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A filter with the fixed name and extension of one of the writers.
+// A filter that says which kind of document it makes, under the name and extension given.
 class TNamedRecorder : public TRecordingFilter {
 public:
-    TNamedRecorder(const QString& name, const QString& ext)
+    TNamedRecorder(const QString& name, const QString& ext, TRpDocumentKind kind)
         : TRecordingFilter(u"x"_s)
         , name_(name)
         , ext_(ext)
+        , kind_(kind)
     {
     }
     QString GetFilterName() const override { return name_; }
     QString GetExtension() const override { return ext_; }
+    TRpDocumentKind DocumentKind() const override { return kind_; }
 
 private:
     QString name_, ext_;
+    TRpDocumentKind kind_;
 };
 
 struct WriterCase {
     const char* name;
     QString filterName, extension;
+    TRpDocumentKind kind;
     QStringList expected; // AcceptGraphic and TextOut calls, class names only
 };
 
@@ -239,7 +243,7 @@ TEST_P(WriterSpecificControls, ReachOnlyTheirWriters)
     link->SetCaption(u"Home page"_s);
     link->SetShowOnDocs(false);
     link->SetTransparent(true);
-    TNamedRecorder filter(GetParam().filterName, GetParam().extension);
+    TNamedRecorder filter(GetParam().filterName, GetParam().extension, GetParam().kind);
     f.report->SetPrinter(std::make_unique<TRpPrinter>());
     f.report->ExportToFilter(&filter);
     QStringList got;
@@ -252,9 +256,15 @@ TEST_P(WriterSpecificControls, ReachOnlyTheirWriters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WriterSpecificControls,
-    ::testing::Values(WriterCase { "Text", u"Text file"_s, u"TXT"_s, {} },
-        WriterCase { "Html", u"HTML document"_s, u"HTM"_s, { u"TRpHRule"_s, u"%!lblLink!%"_s } },
-        WriterCase { "Pdf", u"PDF document"_s, u"PDF"_s, { u"TRpHRule"_s, u"TRpPDFShape"_s } }),
+    ::testing::Values(WriterCase { "Text", u"Text file"_s, u"TXT"_s, TRpDocumentKind::Other, {} },
+        WriterCase { "Html", u"HTML document"_s, u"HTM"_s, TRpDocumentKind::HtmlDocument,
+            { u"TRpHRule"_s, u"%!lblLink!%"_s } },
+        WriterCase { "Pdf", u"PDF document"_s, u"PDF"_s, TRpDocumentKind::PdfDocument,
+            { u"TRpHRule"_s, u"TRpPDFShape"_s } },
+        // Writers are known by what they make, not by what they are called.
+        WriterCase { "NamedLikePdf", u"PDF document"_s, u"PDF"_s, TRpDocumentKind::Other, {} },
+        WriterCase { "PdfUnderAnotherName", u"Portable document"_s, u"X"_s, TRpDocumentKind::PdfDocument,
+            { u"TRpHRule"_s, u"TRpPDFShape"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ShowOnDocs off: nothing on paper, yet the HTML document still gets its marker (above).

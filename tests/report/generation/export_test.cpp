@@ -52,10 +52,9 @@ TEST(Export, CallsArriveInOrderWithNativeTextAndDevicePictures)
             u"AcceptGraphic %1 %2 TRpShape %3x%4"_s.arg(x).arg(y).arg(shape->Width()).arg(shape->Height()),
             u"TextOut 500 200 L Line"_s, u"BandPrinted 100 200 0"_s, u"EndPage"_s, u"Finish"_s }));
     EXPECT_FALSE(filter.Active());
-    // The report is back as it was: its recorder, drawing on, no filter.
+    // The report is back as it was: its recorder, and no run (so no filter) left behind.
     EXPECT_EQ(report->Printer(), previous);
-    EXPECT_TRUE(report->DrawToCanvas);
-    EXPECT_FALSE(report->Exporting);
+    EXPECT_EQ(report->Run(), nullptr);
     EXPECT_EQ(filter.Owner(), report);
 }
 
@@ -102,9 +101,8 @@ TEST(Export, FilterFailureLeavesTheReportAsItWas)
     TFailingFilter filter(u"out.txt"_s);
     EXPECT_THROW(report->ExportToFilter(&filter), EInOutError);
     EXPECT_EQ(report->Printer(), previous);
-    EXPECT_FALSE(report->Running);
-    EXPECT_FALSE(report->Exporting);
-    EXPECT_TRUE(report->DrawToCanvas);
+    EXPECT_FALSE(report->Running());
+    EXPECT_EQ(report->Run(), nullptr);
     // And the report runs again normally afterwards.
     RunToPages(*report);
     EXPECT_EQ(PageWords(*report), (QStringList { u"1:Invoice"_s, u"1:Line"_s }));
@@ -139,7 +137,7 @@ TEST(Cancel, RequestCancelEndsTheDocumentWithPagesSoFar)
     Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, Numbers(20)));
     TReport* report = LongReport(&form, db);
     report->OnEndPage = [](TCustomReport* r) {
-        if (r->PageNumber == 2)
+        if (r->Run()->PageNumber == 2)
             r->Printer()->RequestCancel();
     };
     RunToPages(*report);
@@ -160,14 +158,14 @@ TEST(Cancel, CancelReportAbandonsTheDocument)
     Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, Numbers(20)));
     TReport* report = LongReport(&form, db);
     report->OnEndPage = [](TCustomReport* r) {
-        if (r->PageNumber == 2)
+        if (r->Run()->PageNumber == 2)
             r->CancelReport();
     };
     int finishedPages = 0;
     report->OnStartPage = [&](TCustomReport*) { ++finishedPages; };
     RunToPages(*report);
-    EXPECT_TRUE(report->Cancelled);
-    EXPECT_FALSE(report->Running);
+    EXPECT_TRUE(report->Cancelled());
+    EXPECT_FALSE(report->Running());
     EXPECT_EQ(finishedPages, 3);
     TRpPrinter* printer = report->Printer();
     EXPECT_EQ(printer->Status(), TRpPrinter::Finished);
@@ -185,12 +183,12 @@ TEST(Cancel, PreviewClosedWhileRunningCancels)
     TReport* report = LongReport(&form, db);
     report->OnPreview = [](QObject*) {};
     report->OnEndPage = [](TCustomReport* r) {
-        if (r->PageNumber == 1)
+        if (r->Run()->PageNumber == 1)
             QCoreApplication::postEvent(
                 r->Printer()->ReportWindow(), new TRpMessageEvent(RpMessage::PreviewClosed, 0));
     };
     report->PreviewReport();
-    EXPECT_TRUE(report->Cancelled);
+    EXPECT_TRUE(report->Cancelled());
     EXPECT_EQ(report->Printer(), nullptr); // a cancelled preview frees its recorder
 }
 

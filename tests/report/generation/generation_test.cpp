@@ -54,7 +54,7 @@ TEST(Generation, ReportWithoutMasterPrintsTitleDetailSubDetailsSummaryAndFooter)
             T(1, 330, u"Paper"_s), T(1, 380, u"Ink"_s), T(1, 430, u"Toner"_s), T(1, 480, u"Travel"_s),
             T(1, 530, u"Summary"_s), T(1, 2830, u"Footer"_s) }));
     EXPECT_EQ(report->Printer()->Status(), TRpPrinter::Finished);
-    EXPECT_FALSE(report->Running);
+    EXPECT_FALSE(report->Running());
 }
 
 struct EmptyCase {

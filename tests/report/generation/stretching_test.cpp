@@ -10,6 +10,7 @@
 #include "report/model/rpsubdetail.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 
 using namespace gentest;
@@ -60,6 +61,36 @@ TEST(Stretching, MemoContinuesOnNextPageWithoutRepeatingOtherControls)
         << texts.at(firstOnPage2).toStdString();
     EXPECT_EQ(texts.last().section(u' ', 2), u"After"_s);
     EXPECT_EQ(report->Printer()->PageCount(), 2);
+}
+
+// Three labels beside a memo that continues over two more pages: every line prints once, in
+// order, on pages 1 to 3, and the labels print once.  (The band's progress between passes
+// is compared control by control; a band of four controls once overflowed the check.)
+TEST(Stretching, MemoBesideThreeLabelsContinuesOverTwoPages)
+{
+    QObject form;
+    TReport* report = MakeReport(&form);
+    AddLabel(AddBand(*report, rbTitle, 2400), u"Title"_s);
+    TRpBand* detail = AddBand(*report, rbDetail, 100);
+    auto* memo = AddControl<TRpMemo>(detail, 0, 0, 1000, 100);
+    memo->SetAutoSize(false);
+    memo->SetAutoStretch(true);
+    memo->SetLines(Words(100));
+    for (int i = 1; i <= 3; ++i)
+        AddLabel(detail, u"Side %1"_s.arg(i), 1100 + 300 * (i - 1), 0, 280, 50);
+    RunToPages(*report);
+
+    const QStringList words = PageWords(*report);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(words.filter(QRegularExpression(u":Side %1$"_s.arg(i))).size(), 1) << i;
+    const QStringList lines = words.filter(QRegularExpression(u":line \\d+$"_s));
+    ASSERT_EQ(lines.size(), 100) << words.join(u", "_s).toStdString();
+    QSet<int> pages;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(lines.at(i).endsWith(u":line %1"_s.arg(i + 1))) << lines.at(i).toStdString();
+        pages.insert(lines.at(i).section(u':', 0, 0).toInt());
+    }
+    EXPECT_EQ(pages, (QSet<int> { 1, 2, 3 }));
 }
 
 // Without AutoStretch the lines below the control are dropped and the band keeps its height.

@@ -1,0 +1,20 @@
+# cmake -DSOURCES=a;b -DFORBIDDEN=FILE -DSTAMP=FILE -P CheckEngineIncludes.cmake
+# Fails when a source includes a header of Qt Widgets or Qt Print Support.  FORBIDDEN lists
+# those headers' names, one a line.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS "${FORBIDDEN}" forbidden)
+set(bad "")
+foreach(src IN LISTS SOURCES)
+  file(STRINGS "${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]+>")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*$" "\\1" header "${line}")
+    if(header MATCHES "^(QtWidgets|QtPrintSupport)/" OR header IN_LIST forbidden)
+      list(APPEND bad "${src}: <${header}>")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "engine sources include Qt Widgets headers:\n  ${text}")
+endif()
+file(TOUCH "${STAMP}")
