@@ -97,6 +97,24 @@ void CalcLineTotal(TDataSet* lines)
         total->SetAsMoney(*value);
 }
 
+std::optional<qint64> InvoiceTotal(qint64 products, qint64 expenses, qint64 miscPlus, qint64 discount)
+{
+    qint64 total = 0;
+    if (__builtin_add_overflow(products, expenses, &total) || __builtin_add_overflow(total, miscPlus, &total)
+        || __builtin_sub_overflow(total, discount, &total))
+        return std::nullopt;
+    return total;
+}
+
+std::optional<qint64> MoneyOf(const TField* field)
+{
+    if (!field || field->IsNull())
+        return 0;
+    if (const auto* money = dynamic_cast<const TBCDField*>(field))
+        return money->AsMoney();
+    return Money::FromDouble(field->AsFloat());
+}
+
 QStringList SchemaDDL()
 {
     // AUTOINCREMENT: a key is never handed out twice, so lines left behind by an older
