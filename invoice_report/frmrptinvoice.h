@@ -24,6 +24,8 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
+
 class TADOConnection;
 class TADOQuery;
 class TADOTable;
@@ -31,11 +33,15 @@ class TDataSet;
 class TDataSource;
 class TReport;
 class TRpBand;
+class TRpCustomBand;
+class TRpCustomLabel;
 class TRpExcelFilter;
+class TRpGroup;
 class TRpHTMLFilter;
 class TRpLabel;
 class TRpPDFFilter;
 class TRpRTFFilter;
+class TRpPrintable;
 class TRpSubDetail;
 class TRpTextFilter;
 
@@ -68,10 +74,10 @@ public:
     TReport* Report1 = nullptr;
     TRpBand* TitleBand1 = nullptr;
     TRpBand* DetailBand1 = nullptr;
-    TRpBand* ColumnHeaderBand1 = nullptr;
+    TRpGroup* ColumnHeaderBand1 = nullptr;
     TRpSubDetail* RpSubDetail1 = nullptr;
     TRpBand* GroupFooterBand1 = nullptr;
-    TRpBand* GroupHeaderBand1 = nullptr;
+    TRpGroup* GroupHeaderBand1 = nullptr;
     TRpSubDetail* RpSubDetail2 = nullptr;
     TRpBand* GroupFooterBand2 = nullptr;
     TRpBand* SummaryBand1 = nullptr;
@@ -84,9 +90,30 @@ public:
     TRpExcelFilter* RpExcelFilter1 = nullptr;
 
 private:
+    struct Box {
+        long double left, top, width, height;
+    };
+
     void CreateCursors();
     void CreateReport();
     void CreateBands();
     void CreateControls();
     void CreateFilters();
+
+    // Laying the bands out for the invoice's texts, before they print: every text gets the
+    // lines it needs, what stands below it moves down by as much, and the band grows.
+    void LayOut(qint32 invoiceId);
+    void LayOutDetail();
+    void LayOutTotals(qint32 invoiceId);
+    void LayOutPageFooter();
+    // For the line the cursor stands on; the last line keeps its subtotal with it.
+    void LayOutLine(TRpSubDetail* lines, TRpBand* footer);
+    // Puts `control` `shift` below its designed top, as tall as its lines; returns how much
+    // taller than designed it became.
+    long double PlaceAt(TRpPrintable* control, long double shift);
+    // The band's designed height, plus what its controls grew below their designed bottom.
+    void FitBand(TRpCustomBand* band);
+
+    std::map<const TRpPrintable*, Box> designed_;
+    std::map<const TRpCustomBand*, long double> designedHeight_;
 };

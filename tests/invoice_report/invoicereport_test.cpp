@@ -291,7 +291,6 @@ TEST(InvoiceReport, UnsavedInvoicePrintsAnEmptyDetailBand)
 struct NoteCase {
     const char* name;
     int lines;
-    int printed; // the lines that fit in the footer area (33.9 mm, the note starting at 2.4 mm)
 };
 
 void PrintTo(const NoteCase& c, std::ostream* os)
@@ -301,10 +300,10 @@ void PrintTo(const NoteCase& c, std::ostream* os)
 
 class FooterNote : public ::testing::TestWithParam<NoteCase> { };
 
-// The note grows downward line by line inside the footer; the footer band stays at the foot of
-// the page, the rest of the footer does not move, and no page is ever added for it: a note
-// longer than the footer area loses its last lines rather than spilling onto new pages.
-TEST_P(FooterNote, GrowsDownwardInAFixedFooter)
+// The page footer grows upward to hold every line of the note: the footer line keeps its
+// place at the foot of the page, the note never reaches it, and the body above ends where the
+// note begins.
+TEST_P(FooterNote, GrowsUpwardAboveAFixedFooterLine)
 {
     InvoiceDatabase db;
     Invoice invoice = Standard();
@@ -316,28 +315,30 @@ TEST_P(FooterNote, GrowsDownwardInAFixedFooter)
     const auto pages = RecordInvoiceReport(db.Connection(), id, u"1.00"_s);
     ASSERT_EQ(pages->PageCount(), 1);
     const std::vector<PageText> texts = Texts(*pages);
-    int previous = Dev(kFooterTop);
-    for (int i = 0; i < GetParam().printed; ++i) {
-        SCOPED_TRACE(note[i].toStdString());
-        const PageText* line = Find(texts, note[i]);
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->x, Dev(kLeft + 42));
-        EXPECT_GT(line->y, previous);
-        if (i == 0) {
-            EXPECT_EQ(line->y, Dev(kFooterTop + 24));
-        }
-        EXPECT_LE(line->y, Dev(2970 - 127));
-        previous = line->y;
-    }
-    for (int i = GetParam().printed; i < GetParam().lines; ++i)
-        EXPECT_EQ(Find(texts, note[i]), nullptr) << note[i].toStdString();
-    EXPECT_EQ(Find(texts, u"INVOICE"_s, 1)->y, Dev(kFooterTop + 103));
+    const billora::TextMeasure measure;
+    const PageText* footerLine = Find(texts, u"INVOICE"_s, 1);
+    ASSERT_NE(footerLine, nullptr);
+    EXPECT_EQ(footerLine->y, Dev(kFooterTop + 103));
     EXPECT_EQ(Find(texts, u"Page 1"_s)->y, Dev(kFooterTop + 101));
+    const PageText* total = Find(texts, u"Invoice Total:"_s);
+    ASSERT_NE(total, nullptr);
+    int previous = total->y + measure.TextHeight(total->font, total->text);
+    for (const QString& line : note) {
+        SCOPED_TRACE(line.toStdString());
+        const PageText* t = Find(texts, line);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->x, Dev(kLeft + 42));
+        EXPECT_GE(t->y, previous);
+        previous = t->y + measure.TextHeight(t->font, t->text);
+    }
+    EXPECT_LE(previous, footerLine->y);
+    if (GetParam().lines == 1) {
+        EXPECT_EQ(Find(texts, note[0])->y, Dev(kFooterTop + 24));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(InvoiceReport, FooterNote,
-    ::testing::Values(NoteCase { "OneLine", 1, 1 }, NoteCase { "FiveLines", 5, 5 },
-        NoteCase { "LongerThanTheFooter", 12, 7 }),
+    ::testing::Values(NoteCase { "OneLine", 1 }, NoteCase { "ThreeLines", 3 }, NoteCase { "TenLines", 10 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 120 products and 40 expenses fill several pages: every page ends with the footer and its
