@@ -669,6 +669,18 @@ void TfrmRptInvoice::LayOutPageFooter()
         if (auto* p = dynamic_cast<TRpPrintable*>(c); p && p != note)
             PlaceAt(p, grown);
     PageFooterBand1->Size().SetNativeHeight(designedHeight_.at(PageFooterBand1) + grown);
+
+    // A long invoice number keeps clear of "INVOICE": the number, "/" and the date move right.
+    auto* caption = dynamic_cast<TRpCustomLabel*>(Component(u"RpLabel9"_s));
+    auto* number = dynamic_cast<TRpDBText*>(Component(u"RpDBText3"_s));
+    const Box& numberBox = designed_.at(number);
+    const long double captionRight = designed_.at(caption).left + TextWidth(caption, caption->Caption());
+    const long double numberLeft = numberBox.left + numberBox.width - TextWidth(number, PrintedText(number));
+    const long double right = std::max<long double>(captionRight + kAmountGap - numberLeft, 0);
+    for (const char16_t* name : { u"RpDBText3", u"RpLabel10", u"RpDBText4" }) {
+        auto* p = dynamic_cast<TRpPrintable*>(Component(QString::fromUtf16(name)));
+        p->Size().SetNativeLeft(designed_.at(p).left + right);
+    }
 }
 
 void TfrmRptInvoice::LayOutLine(TRpSubDetail* lines, TRpBand* footer)

@@ -107,7 +107,7 @@ protected:
         const Hostile& c = GetParam();
         const QString texts[] = { kEnglish, kGreek, kChinese, kUnbroken, kArabic, kEmoji };
         Invoice invoice;
-        invoice.number = 424242;
+        invoice.number = 2147483647; // the widest number, beside "INVOICE" in the footer
         invoice.miscPlus = QString::fromLatin1(c.miscPlus);
         invoice.discount = QString::fromLatin1(c.discount);
         QStringList note;
