@@ -222,10 +222,11 @@ QStringList DemoInserts()
             earlier, today),
         u"INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Tax, Quantity) VALUES "
         "(1, 'Consulting (hour)', 950000, 150000, 60000), "
-        "(1, 'Website maintenance', 2500000, 150000, 10000), "
+        "(1, 'Website maintenance and hosting, January 2027, with monthly security updates and backups', "
+        "2500000, 150000, 10000), "
         "(2, 'Training day', 6000000, 0, 20000)"_s,
         u"INSERT INTO InvoiceExpenses (InvoiceID, ExpenseName, Cost, Tax, Quantity) VALUES "
-        "(1, 'Travel (mile)', 5800, 0, 1200000), "
+        "(1, 'Travel to the customer site and back, Springfield (mile)', 5800, 0, 1200000), "
         "(2, 'Hotel night', 1200000, 80000, 20000)"_s,
         u"UPDATE Settings SET InvoiceNum = 3"_s,
     };
