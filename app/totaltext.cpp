@@ -32,9 +32,10 @@ QString InvoiceTotalText(double total, const QLocale& locale)
 QString InvoiceTotalText(const TField* products, const TField* expenses, const TField* miscPlus,
     const TField* discount, const QLocale& locale)
 {
-    const auto p = InvoiceDb::MoneyOf(products), e = InvoiceDb::MoneyOf(expenses), m = InvoiceDb::MoneyOf(miscPlus),
-               d = InvoiceDb::MoneyOf(discount);
-    const std::optional<qint64> total = p && e && m && d ? InvoiceDb::InvoiceTotal(*p, *e, *m, *d) : std::nullopt;
+    const auto p = InvoiceDb::MoneyOf(products), e = InvoiceDb::MoneyOf(expenses),
+               m = InvoiceDb::MoneyOf(miscPlus), d = InvoiceDb::MoneyOf(discount);
+    const std::optional<qint64> total
+        = p && e && m && d ? InvoiceDb::InvoiceTotal(*p, *e, *m, *d) : std::nullopt;
     if (!total) {
         // Beyond exact ten-thousandths: the nearest the floating sum can show.
         auto value = [](const TField* f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; };

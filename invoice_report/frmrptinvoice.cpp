@@ -300,7 +300,8 @@ void TfrmRptInvoice::CreateControls()
     PlaceFields(this, DetailBand1,
         { { u"RpDBText24", inv, u"InvoiceDate", 1270, 191, 577, 45, L, regular, u"", W },
             { u"RpDBText25", inv, u"HeaderNote", 1270, 275, 577, 45, L, regular, u"", W },
-            { u"RpDBText38", set, u"InvoiceText", 720, 349, 397, 93, C, Arial(22, FontStyle::Italic), u"", W } });
+            { u"RpDBText38", set, u"InvoiceText", 720, 349, 397, 93, C, Arial(22, FontStyle::Italic), u"",
+                W } });
 
     // The two section headings differ only in their first column title and its width.
     const struct {
@@ -370,8 +371,8 @@ void TfrmRptInvoice::CreateControls()
     };
     for (const auto& s : subtotals) {
         PlaceFields(this, s.band,
-            { { s.names[0], set, u"SubtotalText", kCaptionLeft, s.captionTop, s.captionRight - kCaptionLeft, 45, R,
-                bold, u"", W } });
+            { { s.names[0], set, u"SubtotalText", kCaptionLeft, s.captionTop, s.captionRight - kCaptionLeft,
+                45, R, bold, u"", W } });
         auto* sum = Place<TRpExpr>(
             this, s.band, QString::fromUtf16(s.names[1]), s.exprLeft, 8, s.exprWidth, 45, R, regular);
         sum->SetExpression(QString::fromUtf16(s.expression));
@@ -388,14 +389,15 @@ void TfrmRptInvoice::CreateControls()
         { { u"RpDBText49", set, u"MiscPlusText", kCaptionLeft, 5, 1489 - kCaptionLeft, 45, R, bold, u"", W },
             { u"RpDBText31", inv, u"MiscPlus", 1558, 5, 146, 45, R, regular, u"#0.00" },
             { u"RpDBText32", inv, u"CurrencyCode", 1714, 5, 133, 45, L, regular, u"", W },
-            { u"RpDBText50", set, u"DiscountText", kCaptionLeft, 48, 1490 - kCaptionLeft, 45, R, bold, u"", W },
+            { u"RpDBText50", set, u"DiscountText", kCaptionLeft, 48, 1490 - kCaptionLeft, 45, R, bold, u"",
+                W },
             { u"RpDBText33", inv, u"Discount", 1566, 48, 138, 45, R, regular, u"#0.00" },
             { u"RpDBText34", inv, u"CurrencyCode", 1714, 48, 133, 45, L, regular, u"", W },
-            { u"RpDBText54", set, u"InvoiceTotalText", kCaptionLeft, 130, 1492 - kCaptionLeft, 45, R, bold, u"",
-                W } });
+            { u"RpDBText54", set, u"InvoiceTotalText", kCaptionLeft, 130, 1492 - kCaptionLeft, 45, R, bold,
+                u"", W } });
     lblTotal = PlaceLabel(this, SummaryBand1, u"lblTotal"_s, QString(), 1572, 130, 130, 45, R, bold);
-    PlaceFields(
-        this, SummaryBand1, { { u"RpDBText36", inv, u"CurrencyCode", 1717, 127, 130, 45, L, regular, u"", W } });
+    PlaceFields(this, SummaryBand1,
+        { { u"RpDBText36", inv, u"CurrencyCode", 1717, 127, 130, 45, L, regular, u"", W } });
 
     // Page footer: the note over the width of the page, and the footer line under it.
     PlaceFields(this, PageFooterBand1,
@@ -526,7 +528,8 @@ void TfrmRptInvoice::FitBand(TRpCustomBand* band)
             bottom = std::max(bottom, p->Size().NativeTop() + p->Size().NativeHeight());
         }
     }
-    band->Size().SetNativeHeight(designedHeight_.at(band) + std::max<long double>(bottom - designedBottom, 0));
+    band->Size().SetNativeHeight(
+        designedHeight_.at(band) + std::max<long double>(bottom - designedBottom, 0));
 }
 
 void TfrmRptInvoice::LayOut(qint32 invoiceId)
@@ -572,7 +575,9 @@ void TfrmRptInvoice::LayOut(qint32 invoiceId)
 
 void TfrmRptInvoice::LayOutDetail()
 {
-    auto at = [this](const char16_t* name) { return dynamic_cast<TRpPrintable*>(Component(QString::fromUtf16(name))); };
+    auto at = [this](const char16_t* name) {
+        return dynamic_cast<TRpPrintable*>(Component(QString::fromUtf16(name)));
+    };
     // The issuer lines stack under each other; the receiver block and the title move down
     // with the issuer block, the receiver lines stack too.
     long double issuer = 0;
@@ -593,7 +598,9 @@ void TfrmRptInvoice::LayOutDetail()
 
 void TfrmRptInvoice::LayOutTotals(qint32 invoiceId)
 {
-    auto at = [this](const char16_t* name) { return dynamic_cast<TRpCustomLabel*>(Component(QString::fromUtf16(name))); };
+    auto at = [this](const char16_t* name) {
+        return dynamic_cast<TRpCustomLabel*>(Component(QString::fromUtf16(name)));
+    };
     // A caption ends kAmountGap before its amount, however wide the amount is.
     auto fitCaption = [this](TRpCustomLabel* caption, long double amountRight, long double amountWidth) {
         const Box& box = designed_.at(caption);
@@ -638,8 +645,8 @@ void TfrmRptInvoice::LayOutTotals(qint32 invoiceId)
         const char16_t* caption;
         const char16_t* amount;
         const char16_t* currency;
-    } rows[] = { { u"RpDBText49", u"RpDBText31", u"RpDBText32" }, { u"RpDBText50", u"RpDBText33", u"RpDBText34" },
-        { u"RpDBText54", u"lblTotal", u"RpDBText36" } };
+    } rows[] = { { u"RpDBText49", u"RpDBText31", u"RpDBText32" },
+        { u"RpDBText50", u"RpDBText33", u"RpDBText34" }, { u"RpDBText54", u"lblTotal", u"RpDBText36" } };
     long double shift = 0;
     for (const auto& r : rows) {
         TRpCustomLabel* amount = at(r.amount);

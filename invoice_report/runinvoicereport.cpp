@@ -63,8 +63,9 @@ QString InvoiceTotalText(TADOConnection& connection, qint32 invoiceId, const QLo
         misc = InvoiceDb::MoneyOf(invoice.FieldByName(u"MiscPlus"_s));
         discount = InvoiceDb::MoneyOf(invoice.FieldByName(u"Discount"_s));
     }
-    const std::optional<qint64> total
-        = misc && discount ? InvoiceDb::InvoiceTotal(sections[0], sections[1], *misc, *discount) : std::nullopt;
+    const std::optional<qint64> total = misc && discount
+        ? InvoiceDb::InvoiceTotal(sections[0], sections[1], *misc, *discount)
+        : std::nullopt;
     if (!total)
         throw EConvertError(u"The invoice total is out of range"_s);
     QString text = Money::ToFixed2(*total);

@@ -143,7 +143,8 @@ long double LineHeight(const TRpCustomLabel* control)
 {
     static const TextMeasure screen;
     const TCustomReport* report = control->ParentReport();
-    const int pixels = report ? report->TextHeightOf(control->Font()) : screen.TextHeight(control->Font(), u"A"_s);
+    const int pixels
+        = report ? report->TextHeightOf(control->Font()) : screen.TextHeight(control->Font(), u"A"_s);
     // The screen's line is rounded up to whole pixels: on a finer device a line is never
     // taller than this.
     return pixels * 254.0L / ScreenPixelsPerInch();

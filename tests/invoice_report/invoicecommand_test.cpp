@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(InvoiceReport, InvoiceTotal,
         // 100.00 of lines, Misc. 25.00 added and the discount of 5.00 taken off.
         TotalCase { "MiscAddedDiscountTakenOff", { { u"A"_s, u"1000000"_s, u"10000"_s, u"0"_s } }, {},
             QLocale::c(), u"120.00"_s, u"250000"_s, u"50000"_s },
-        TotalCase { "DiscountBeyondTheLines", {}, { { u"B"_s, u"100000"_s, u"10000"_s, u"0"_s } }, QLocale::c(),
-            u"-5.00"_s, u"NULL"_s, u"150000"_s },
+        TotalCase { "DiscountBeyondTheLines", {}, { { u"B"_s, u"100000"_s, u"10000"_s, u"0"_s } },
+            QLocale::c(), u"-5.00"_s, u"NULL"_s, u"150000"_s },
         // Each line is rounded to the cent before it is summed: 27 x 511.5255 prints 27 lines
         // of 511.53, and the total is their sum, not the 13811.19 of the unrounded lines.
         TotalCase { "LinesRoundedBeforeSumming",

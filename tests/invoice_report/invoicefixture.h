@@ -79,7 +79,8 @@ public:
             // One statement for all lines: each statement is a transaction of its own.
             QStringList rows;
             for (const Line& l : *lines)
-                rows << u"(%1, %2, %3, %4, %5)"_s.arg(QString::number(id), Quote(l.name), l.cost, l.quantity, l.tax);
+                rows << u"(%1, %2, %3, %4, %5)"_s.arg(
+                    QString::number(id), Quote(l.name), l.cost, l.quantity, l.tax);
             if (!rows.isEmpty())
                 Exec(u"INSERT INTO %1 (InvoiceID, %2, Cost, Quantity, Tax) VALUES %3"_s.arg(
                     table, name, rows.join(u", "_s)));

@@ -24,7 +24,8 @@ constexpr int kMargin = 127;
 constexpr int kPageWidth = 2100;
 constexpr int kPageLength = 2970;
 
-const QString kEnglish = u"Website maintenance and hosting, January 2027, with security updates and backups"_s;
+const QString kEnglish
+    = u"Website maintenance and hosting, January 2027, with security updates and backups"_s;
 const QString kGreek = u"Συντήρηση ιστότοπου και φιλοξενία για τον Ιανουάριο με αντίγραφα ασφαλείας"_s;
 const QString kChinese = u"网站维护和托管服务二零二七年一月包括安全更新备份和每月报告以及技术支持"_s;
 const QString kUnbroken = u"REF-https://example.com/invoices/2027/01/ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"_s;
@@ -42,9 +43,9 @@ QString Quote(const QString& s)
 const QStringList kInvoiceFields = { u"IssuedByText"_s, u"IssuedLine1"_s, u"IssuedLine2"_s, u"IssuedLine3"_s,
     u"IssuedLine4"_s, u"ReceiverText"_s, u"ReceiverLine1"_s, u"ReceiverLine2"_s, u"ReceiverLine3"_s,
     u"ReceiverLine4"_s, u"HeaderNote"_s, u"FooterNote"_s, u"CurrencyCode"_s };
-const QStringList kCaptions = { u"InvoiceText"_s, u"ProductsText"_s, u"ExpensesText"_s, u"CostText"_s,
-    u"QuantityText"_s, u"Tax"_s, u"Total"_s, u"SubtotalText"_s, u"MiscPlusText"_s, u"DiscountText"_s,
-    u"InvoiceTotalText"_s };
+const QStringList kCaptions
+    = { u"InvoiceText"_s, u"ProductsText"_s, u"ExpensesText"_s, u"CostText"_s, u"QuantityText"_s, u"Tax"_s,
+          u"Total"_s, u"SubtotalText"_s, u"MiscPlusText"_s, u"DiscountText"_s, u"InvoiceTotalText"_s };
 
 struct Hostile {
     const char* name;
@@ -77,7 +78,9 @@ QRect GlyphBox(const billora::TextMeasure& measure, const billora::CanvasFont& f
 {
     const int width = measure.TextWidth(font, text);
     const int h = align & billora::TextAlign::HorizontalMask;
-    const int left = h == billora::TextAlign::Right ? x - width : h == billora::TextAlign::Center ? x - width / 2 : x;
+    const int left = h == billora::TextAlign::Right ? x - width
+        : h == billora::TextAlign::Center           ? x - width / 2
+                                                    : x;
     return QRect(left + 1, y + 2, std::max(width - 2, 1), std::max(measure.TextHeight(font, text) - 4, 1));
 }
 
@@ -117,7 +120,8 @@ protected:
         invoice.footerNote = note.join(u'\n');
         // Costs up to 999,999,999.99, negative ones, taxes and quantities that leave
         // fractions of a cent.
-        const char* costs[] = { "9999999999900", "5115255", "-1234500", "12345", "9999999999900", "-9999999999900" };
+        const char* costs[]
+            = { "9999999999900", "5115255", "-1234500", "12345", "9999999999900", "-9999999999900" };
         const char* taxes[] = { "0", "190000", "0", "75000", "-100000", "0" };
         for (int i = 0; i < c.products + c.expenses; ++i) {
             const QString name = c.longTexts ? u"%1 #%2"_s.arg(texts[i % 6]).arg(i) : u"Item %1"_s.arg(i);
@@ -131,11 +135,13 @@ protected:
             fields << note;
         QStringList sets;
         for (int i = 0; i < kInvoiceFields.size() - 3; ++i) {
-            const QString value = c.longTexts ? u"%1 %2"_s.arg(kInvoiceFields[i], texts[i % 6]) : kInvoiceFields[i];
+            const QString value
+                = c.longTexts ? u"%1 %2"_s.arg(kInvoiceFields[i], texts[i % 6]) : kInvoiceFields[i];
             sets << u"%1 = %2"_s.arg(kInvoiceFields[i], Quote(value));
             fields << value;
         }
-        const QString headerNote = c.longTexts ? kGreek + u"\n"_s + kUnbroken + u"\n"_s + kEnglish : u"Note"_s;
+        const QString headerNote
+            = c.longTexts ? kGreek + u"\n"_s + kUnbroken + u"\n"_s + kEnglish : u"Note"_s;
         const QString currency = c.longTexts ? u"EUR€"_s : u"EUR"_s;
         db.Exec(u"UPDATE Invoices SET %1, HeaderNote = %2, CurrencyCode = %3 WHERE InvoiceID = %4"_s.arg(
             sets.join(u", "_s), Quote(headerNote), Quote(currency), QString::number(id)));
@@ -148,8 +154,8 @@ protected:
                 // A section without lines prints neither its heading nor its subtotal.
                 const bool prints = kCaptions[i] == u"ProductsText"_s ? c.products > 0
                     : kCaptions[i] == u"ExpensesText"_s               ? c.expenses > 0
-                    : i >= 3 && i <= 7                                 ? c.products + c.expenses > 0
-                                                                       : true;
+                    : i >= 3 && i <= 7                                ? c.products + c.expenses > 0
+                                                                      : true;
                 if (prints)
                     fields << value;
             }
@@ -208,7 +214,8 @@ TEST_P(HostileInvoice, EveryPageIsReadableAndAddsUp)
                 drawn.push_back({ box, t->text, t->align, font, t->x });
                 printed += WithoutSpace(t->text);
 
-                const bool right = (t->align & billora::TextAlign::HorizontalMask) == billora::TextAlign::Right;
+                const bool right
+                    = (t->align & billora::TextAlign::HorizontalMask) == billora::TextAlign::Right;
                 const std::optional<qint64> cents = right ? Cents(t->text) : std::nullopt;
                 if (!cents)
                     continue;

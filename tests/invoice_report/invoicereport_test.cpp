@@ -420,13 +420,14 @@ TEST(InvoiceReport, PrintedLineTotalsAddUpToTheSubtotal)
     invoice.number = 7;
     invoice.products = std::vector<Line>(27, { u"Hour"_s, u"5115255"_s, u"10000"_s, u"0"_s });
     const qint32 id = db.Add(invoice);
-    const auto pages
-        = RecordInvoiceReport(db.Connection(), id, billora::InvoiceReport::InvoiceTotalText(db.Connection(), id));
+    const auto pages = RecordInvoiceReport(
+        db.Connection(), id, billora::InvoiceReport::InvoiceTotalText(db.Connection(), id));
     const QStringList words = Words(*pages);
     EXPECT_EQ(words.filter(QRegularExpression(u":511\\.53$"_s)).size(), 2 * 27); // cost and total
     const auto subtotal = words.indexOf(QRegularExpression(u"^\\d+:Subtotal:$"_s));
     ASSERT_GE(subtotal, 0);
-    EXPECT_TRUE(words.value(subtotal + 1).endsWith(u":13811.31"_s)) << words.value(subtotal + 1).toStdString();
+    EXPECT_TRUE(words.value(subtotal + 1).endsWith(u":13811.31"_s))
+        << words.value(subtotal + 1).toStdString();
     const auto total = words.indexOf(QRegularExpression(u"^\\d+:Invoice Total:$"_s));
     ASSERT_GE(total, 0);
     EXPECT_TRUE(words.value(total + 1).endsWith(u":13811.31"_s)) << words.value(total + 1).toStdString();
