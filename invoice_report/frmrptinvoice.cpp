@@ -403,6 +403,7 @@ void TfrmRptInvoice::CreateControls()
     PlaceFields(this, PageFooterBand1,
         { { u"RpDBText1", inv, u"FooterNote", 42, 24, 1805, 45, L, Arial(10, FontStyle::Italic), u"", W } });
     dynamic_cast<TRpDBText*>(Component(u"RpDBText1"_s))->SetAutoStretch(true);
+    dynamic_cast<TRpDBText*>(Component(u"RpDBText25"_s))->SetAutoStretch(true);
     PlaceLabel(this, PageFooterBand1, u"RpLabel9"_s, u"INVOICE"_s, 45, 103, 108, 45, L, small);
     PlaceFields(this, PageFooterBand1, { { u"RpDBText3", inv, u"InvoiceNum", 140, 101, 148, 45, R, small } });
     PlaceLabel(this, PageFooterBand1, u"RpLabel10"_s, u"/"_s, 294, 101, 13, 45, L, regular);
@@ -539,9 +540,9 @@ void TfrmRptInvoice::LayOut(qint32 invoiceId)
         p->Size().SetNativeLeft(box.left);
         p->Size().SetNativeWidth(box.width);
     }
+    LayOutPageFooter();
     LayOutDetail();
     LayOutTotals(invoiceId);
-    LayOutPageFooter();
 
     // Lines are laid out as they print.  A heading needs its first line under it on the same
     // page, the last line its subtotal, and the last subtotal the summary.
@@ -594,6 +595,17 @@ void TfrmRptInvoice::LayOutDetail()
     for (const char16_t* name : { u"RpLabel7", u"RpDBText23", u"RpLabel8", u"RpDBText24", u"RpDBText25" })
         right += PlaceAt(at(name), right);
     FitBand(DetailBand1);
+    // A header note longer than a page gets the room left on the first page; its other lines
+    // continue at the top of the next one (it stretches there).
+    const TRpPage& page = Report1->Page();
+    const long double room = page.NativeLength() - page.NativeTopMargin() - page.NativeBottomMargin()
+        - TitleBand1->Size().NativeHeight() - PageFooterBand1->Size().NativeHeight();
+    const long double over = DetailBand1->Size().NativeHeight() - room;
+    TRpPrintable* note = at(u"RpDBText25");
+    if (over > 0 && note->Size().NativeHeight() - over >= designed_.at(note).height) {
+        note->Size().SetNativeHeight(note->Size().NativeHeight() - over);
+        FitBand(DetailBand1);
+    }
 }
 
 void TfrmRptInvoice::LayOutTotals(qint32 invoiceId)

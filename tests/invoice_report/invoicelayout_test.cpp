@@ -55,6 +55,7 @@ struct Hostile {
     int noteLines;
     const char* miscPlus; // ten-thousandths
     const char* discount;
+    int headerLines = 0; // more lines of the header note
 };
 
 void PrintTo(const Hostile& c, std::ostream* os)
@@ -131,8 +132,7 @@ protected:
             fields << name;
         }
         const qint32 id = db.Add(invoice);
-        if (!note.isEmpty())
-            fields << note;
+        note_ = note;
         QStringList sets;
         for (int i = 0; i < kInvoiceFields.size() - 3; ++i) {
             const QString value
@@ -140,8 +140,9 @@ protected:
             sets << u"%1 = %2"_s.arg(kInvoiceFields[i], Quote(value));
             fields << value;
         }
-        const QString headerNote
-            = c.longTexts ? kGreek + u"\n"_s + kUnbroken + u"\n"_s + kEnglish : u"Note"_s;
+        QString headerNote = c.longTexts ? kGreek + u"\n"_s + kUnbroken + u"\n"_s + kEnglish : u"Note"_s;
+        for (int i = 1; i <= c.headerLines; ++i)
+            headerNote += u"\nHeader line %1"_s.arg(i); // one printed line each
         const QString currency = c.longTexts ? u"EUR€"_s : u"EUR"_s;
         db.Exec(u"UPDATE Invoices SET %1, HeaderNote = %2, CurrencyCode = %3 WHERE InvoiceID = %4"_s.arg(
             sets.join(u", "_s), Quote(headerNote), Quote(currency), QString::number(id)));
@@ -165,6 +166,7 @@ protected:
     }
 
     InvoiceDatabase db;
+    QStringList note_; // the footer note's lines
 };
 
 TEST_P(HostileInvoice, EveryPageIsReadableAndAddsUp)
@@ -178,7 +180,10 @@ TEST_P(HostileInvoice, EveryPageIsReadableAndAddsUp)
     const QRect printable = billora::CanvasRect(
         Dev(kMargin), Dev(kMargin), Dev(kPageWidth - kMargin), Dev(kPageLength - kMargin));
 
-    QString printed; // every text of the report in print order, without white space
+    // Every text of the pages' bodies in print order, without white space (a text that
+    // continues on the next page continues there), and the first page's footer.
+    QString printed, footer;
+    const QString noteStart = note_.isEmpty() ? QString() : note_.first().left(8);
     // Line totals, subtotals and the summary, as printed, found by where they stand: line
     // totals end at 168.8 mm, subtotals at 169.3 mm, Misc. and Discount at 170.4 mm and the
     // (bold) invoice total at 170.2 mm.
@@ -195,6 +200,7 @@ TEST_P(HostileInvoice, EveryPageIsReadableAndAddsUp)
         billora::CanvasFont font;
         std::vector<Drawn> drawn;
         int linesOnPage = 0;
+        bool inFooter = false;
         for (const billora::PictureRecord& r : page->Records()) {
             if (const auto* f = std::get_if<billora::PictureSetFont>(&r)) {
                 font = f->font;
@@ -212,7 +218,11 @@ TEST_P(HostileInvoice, EveryPageIsReadableAndAddsUp)
                     EXPECT_FALSE(box.intersects(d.box))
                         << t->text.toStdString() << " overlaps " << d.text.toStdString();
                 drawn.push_back({ box, t->text, t->align, font, t->x });
-                printed += WithoutSpace(t->text);
+                // The footer prints last on its page: the note, or else "INVOICE" in 8 points.
+                inFooter = inFooter
+                    || (noteStart.isEmpty() ? t->text == u"INVOICE"_s && font.size == 8
+                                            : t->text.startsWith(noteStart));
+                (inFooter ? footer : printed) += n == 1 || !inFooter ? WithoutSpace(t->text) : QString();
 
                 const bool right
                     = (t->align & billora::TextAlign::HorizontalMask) == billora::TextAlign::Right;
@@ -249,11 +259,14 @@ TEST_P(HostileInvoice, EveryPageIsReadableAndAddsUp)
 
     for (const QString& field : fields)
         EXPECT_TRUE(printed.contains(WithoutSpace(field))) << "not printed whole: " << field.toStdString();
+    for (const QString& line : note_)
+        EXPECT_TRUE(footer.contains(WithoutSpace(line))) << "not in the footer: " << line.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(InvoiceReport, HostileInvoice,
     ::testing::Values(Hostile { "LongTextsManyLines", 120, 7, true, 10, "9999999999900", "1234500" },
         Hostile { "LongTextsNoLines", 0, 0, true, 10, "-9999999999900", "9999999999900" },
+        Hostile { "HeaderNoteLongerThanAPage", 3, 2, true, 2, "0", "0", 150 },
         Hostile { "OnlyExpensesNegativeMisc", 0, 40, true, 3, "-12345", "0" },
         Hostile { "PlainTextsLargestAmounts", 60, 60, false, 1, "9999999999900", "-9999999999900" },
         Hostile { "NoNote", 25, 0, true, 0, "0", "0" }),
