@@ -536,9 +536,8 @@ void TfrmRptInvoice::FitBand(TRpCustomBand* band)
 void TfrmRptInvoice::LayOut(qint32 invoiceId)
 {
     for (auto& [control, box] : designed_) {
-        auto* p = const_cast<TRpPrintable*>(control);
-        p->Size().SetNativeLeft(box.left);
-        p->Size().SetNativeWidth(box.width);
+        control->Size().SetNativeLeft(box.left);
+        control->Size().SetNativeWidth(box.width);
     }
     LayOutPageFooter();
     LayOutDetail();

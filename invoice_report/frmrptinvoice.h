@@ -114,6 +114,6 @@ private:
     // The band's designed height, plus what its controls grew below their designed bottom.
     void FitBand(TRpCustomBand* band);
 
-    std::map<const TRpPrintable*, Box> designed_;
+    std::map<TRpPrintable*, Box> designed_;
     std::map<const TRpCustomBand*, long double> designedHeight_;
 };
