@@ -270,19 +270,20 @@ long double StretchedHeight(TCustomReport* report, TRpCustomBand* band)
 }
 
 // A state a stretching control leaves behind between passes; equal states on a fresh page
-// mean nothing could be placed there.
-long long ContinuationState(TRpCustomBand* band)
+// mean nothing could be placed there.  Unsigned: a band of many controls wraps the hash
+// around, which a signed one may not do.
+quint64 ContinuationState(TRpCustomBand* band)
 {
-    long long state = 0;
+    quint64 state = 0;
     for (TRpControl* c : band->Controls()) {
         auto* p = dynamic_cast<TRpPrintable*>(c);
         if (!p || !p->Enabled())
             continue;
         state = state * 31 + (p->PrintFinished() ? 1 : 0);
         if (auto* label = dynamic_cast<TRpCustomLabel*>(p))
-            state = state * 1000003 + label->CurrentLine();
+            state = state * 1000003 + quint64(label->CurrentLine());
         else if (auto* rich = dynamic_cast<TRpCustomRichText*>(p))
-            state = state * 1000003 + rich->ResumePosition();
+            state = state * 1000003 + quint64(rich->ResumePosition());
     }
     return state;
 }
@@ -410,7 +411,7 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                                          band->Size().NativeWidth(), backHeight),
                     band->Color());
             bool firstPass = true;
-            long long stuckState = -1;
+            quint64 stuckState = 0;
             for (;;) {
                 bool allDone = true;
                 for (TRpControl* c : std::vector<TRpControl*>(band->Controls())) {
@@ -442,7 +443,7 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                 }
                 // Nothing placed on a fresh page: the rest can never fit; drop it rather than
                 // breaking pages for ever.
-                const long long state = ContinuationState(band);
+                const quint64 state = ContinuationState(band);
                 if (!firstPass && state == stuckState) {
                     for (TRpControl* c : band->Controls())
                         if (auto* p = dynamic_cast<TRpPrintable*>(c))
