@@ -355,7 +355,7 @@ void TfrmRptInvoice::CreateControls()
             { u"RpDBText30", inv, u"CurrencyCode", 1714, 11, 133, 45, L, regular, u"", W } });
 
     // Subtotals: each sum grows by one line's Total whenever a line of its own section prints.
-    // The caption box ends where the Part places its right edge; Open() moves that edge left
+    // The caption box ends at its designed right edge; Open() moves that edge left
     // of a wide amount.
     const struct {
         TRpBand* band;
