@@ -11,8 +11,15 @@
 // Cursors: qryInvoice ("select * from Invoices where InvoiceID = :InvoiceID"), MasterDS on it,
 // tableSettings, and the line tables tableInvoiceDetails / tableInvoiceExpenses as details of
 // MasterDS on InvoiceID, each with a calculated money field Total (Cost x Quantity x
-// (1 + Tax / 100), empty when an operand is empty).  They have no connection until Open()
-// gives them one.
+// (1 + Tax / 100) rounded to the cent, empty when an operand is empty).  They have no
+// connection until Open() gives them one.
+//
+// Layout: texts wrap in fixed boxes (TWrappedText).  Open() lays the bands out for the
+// invoice's texts (a text of several lines moves what stands under it down and grows its
+// band; the page footer grows upward for the footer note), and each line band is laid out
+// for its line just before it prints.  The section headings are groups that print again on
+// every page their section continues on; LinkBand keeps a heading with its first line, the
+// last line with its subtotal and the last subtotal with the summary.
 //
 // Ownership: the form owns (as QObject children) every component; destroying it closes and
 // frees the cursors, the report with its bands and controls, and the filter components (which
@@ -53,7 +60,8 @@ public:
     // Points the cursors at `connection` and at the invoice `invoiceId` (0: an invoice not yet
     // saved, which matches no row) and opens them in the command's order: qryInvoice,
     // tableSettings, tableInvoiceDetails, tableInvoiceExpenses.  Then lblTotal shows
-    // `totalText` as it is (the figure the main window shows; nothing is summed here).
+    // `totalText` as it is (the figure the main window shows; nothing is summed here), and
+    // the bands are laid out for the invoice.
     void Open(TADOConnection& connection, qint32 invoiceId, const QString& totalText);
     // Closes the cursors (the form stays usable).
     void Close();
