@@ -251,6 +251,11 @@ void TfrmMain::CreateCursors()
     tableInvoice->AfterPost = [this](TDataSet* d) { tableInvoiceAfterPost(d); };
     tableInvoice->AfterScroll = [this](TDataSet* d) { tableInvoiceAfterScroll(d); };
     dsInvoice->OnStateChange = [this](TDataSource* s) { dsInvoiceStateChange(s); };
+    // Misc. and Discount are part of the invoice total: show it again as they change.
+    dsInvoice->OnDataChange = [this](TDataSource*, TField* field) {
+        if (field && (field->FieldName() == u"MiscPlus"_s || field->FieldName() == u"Discount"_s))
+            RefreshTotals();
+    };
     tableInvoiceDetails->AfterInsert = [this](TDataSet* d) { tableInvoiceDetailsAfterInsert(d); };
     tableInvoiceDetails->OnCalcFields = [this](TDataSet* d) { tableInvoiceDetailsCalcFields(d); };
     dsInvoiceDetails->OnStateChange = [this](TDataSource* s) { dsInvoiceDetailsStateChange(s); };
@@ -872,9 +877,10 @@ void TfrmMain::RefreshTotals()
     qrySumExpense->Close();
     qrySumExpense->Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
     qrySumExpense->Open();
-    const double total = qrySumProducts->FieldByName(u"Total"_s)->AsFloat()
-        + qrySumExpense->FieldByName(u"Total"_s)->AsFloat();
-    txtInvoiceTotal->setText(billora::app::InvoiceTotalText(total));
+    // What the customer pays: both sections, plus Misc., less the discount.
+    txtInvoiceTotal->setText(billora::app::InvoiceTotalText(qrySumProducts->FieldByName(u"Total"_s),
+        qrySumExpense->FieldByName(u"Total"_s), tableInvoice->FindField(u"MiscPlus"_s),
+        tableInvoice->FindField(u"Discount"_s)));
 }
 
 // --- pages and menus ----------------------------------------------------------------------

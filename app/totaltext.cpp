@@ -1,5 +1,9 @@
 #include "app/totaltext.h"
 
+#include "store/field.h"
+#include "store/invoicedb.h"
+#include "store/money.h"
+
 #include <QtGlobal>
 #include <cmath>
 
@@ -22,6 +26,26 @@ QString InvoiceTotalText(double total, const QLocale& locale)
         + QString::number(frac).rightJustified(2, u'0');
     if (cents < 0)
         text.prepend(plain.negativeSign());
+    return text;
+}
+
+QString InvoiceTotalText(const TField* products, const TField* expenses, const TField* miscPlus,
+    const TField* discount, const QLocale& locale)
+{
+    const auto p = InvoiceDb::MoneyOf(products), e = InvoiceDb::MoneyOf(expenses),
+               m = InvoiceDb::MoneyOf(miscPlus), d = InvoiceDb::MoneyOf(discount);
+    const std::optional<qint64> total
+        = p && e && m && d ? InvoiceDb::InvoiceTotal(*p, *e, *m, *d) : std::nullopt;
+    if (!total) {
+        // Beyond exact ten-thousandths: the nearest the floating sum can show.
+        auto value = [](const TField* f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; };
+        return InvoiceTotalText(
+            value(products) + value(expenses) + value(miscPlus) - value(discount), locale);
+    }
+    QString text = Money::ToFixed2(*total);
+    text.replace(u'.', locale.decimalPoint());
+    if (text.startsWith(u'-'))
+        text.replace(0, 1, locale.negativeSign());
     return text;
 }
 

@@ -11,8 +11,15 @@
 // Cursors: qryInvoice ("select * from Invoices where InvoiceID = :InvoiceID"), MasterDS on it,
 // tableSettings, and the line tables tableInvoiceDetails / tableInvoiceExpenses as details of
 // MasterDS on InvoiceID, each with a calculated money field Total (Cost x Quantity x
-// (1 + Tax / 100), empty when an operand is empty).  They have no connection until Open()
-// gives them one.
+// (1 + Tax / 100) rounded to the cent, empty when an operand is empty).  They have no
+// connection until Open() gives them one.
+//
+// Layout: texts wrap in fixed boxes (TWrappedText).  Open() lays the bands out for the
+// invoice's texts (a text of several lines moves what stands under it down and grows its
+// band; the page footer grows upward for the footer note), and each line band is laid out
+// for its line just before it prints.  The section headings are groups that print again on
+// every page their section continues on; LinkBand keeps a heading with its first line, the
+// last line with its subtotal and the last subtotal with the summary.
 //
 // Ownership: the form owns (as QObject children) every component; destroying it closes and
 // frees the cursors, the report with its bands and controls, and the filter components (which
@@ -24,6 +31,8 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
+
 class TADOConnection;
 class TADOQuery;
 class TADOTable;
@@ -31,11 +40,15 @@ class TDataSet;
 class TDataSource;
 class TReport;
 class TRpBand;
+class TRpCustomBand;
+class TRpCustomLabel;
 class TRpExcelFilter;
+class TRpGroup;
 class TRpHTMLFilter;
 class TRpLabel;
 class TRpPDFFilter;
 class TRpRTFFilter;
+class TRpPrintable;
 class TRpSubDetail;
 class TRpTextFilter;
 
@@ -47,7 +60,8 @@ public:
     // Points the cursors at `connection` and at the invoice `invoiceId` (0: an invoice not yet
     // saved, which matches no row) and opens them in the command's order: qryInvoice,
     // tableSettings, tableInvoiceDetails, tableInvoiceExpenses.  Then lblTotal shows
-    // `totalText` as it is (the figure the main window shows; nothing is summed here).
+    // `totalText` as it is (the figure the main window shows; nothing is summed here), and
+    // the bands are laid out for the invoice.
     void Open(TADOConnection& connection, qint32 invoiceId, const QString& totalText);
     // Closes the cursors (the form stays usable).
     void Close();
@@ -68,10 +82,10 @@ public:
     TReport* Report1 = nullptr;
     TRpBand* TitleBand1 = nullptr;
     TRpBand* DetailBand1 = nullptr;
-    TRpBand* ColumnHeaderBand1 = nullptr;
+    TRpGroup* ColumnHeaderBand1 = nullptr;
     TRpSubDetail* RpSubDetail1 = nullptr;
     TRpBand* GroupFooterBand1 = nullptr;
-    TRpBand* GroupHeaderBand1 = nullptr;
+    TRpGroup* GroupHeaderBand1 = nullptr;
     TRpSubDetail* RpSubDetail2 = nullptr;
     TRpBand* GroupFooterBand2 = nullptr;
     TRpBand* SummaryBand1 = nullptr;
@@ -84,9 +98,30 @@ public:
     TRpExcelFilter* RpExcelFilter1 = nullptr;
 
 private:
+    struct Box {
+        long double left, top, width, height;
+    };
+
     void CreateCursors();
     void CreateReport();
     void CreateBands();
     void CreateControls();
     void CreateFilters();
+
+    // Laying the bands out for the invoice's texts, before they print: every text gets the
+    // lines it needs, what stands below it moves down by as much, and the band grows.
+    void LayOut(qint32 invoiceId);
+    void LayOutDetail();
+    void LayOutTotals(qint32 invoiceId);
+    void LayOutPageFooter();
+    // For the line the cursor stands on; the last line keeps its subtotal with it.
+    void LayOutLine(TRpSubDetail* lines, TRpBand* footer);
+    // Puts `control` `shift` below its designed top, as tall as its lines; returns how much
+    // taller than designed it became.
+    long double PlaceAt(TRpPrintable* control, long double shift);
+    // The band's designed height, plus what its controls grew below their designed bottom.
+    void FitBand(TRpCustomBand* band);
+
+    std::map<TRpPrintable*, Box> designed_;
+    std::map<const TRpCustomBand*, long double> designedHeight_;
 };

@@ -41,19 +41,34 @@ std::unique_ptr<TRpPrinter> RecordInvoiceReport(
 
 QString InvoiceTotalText(TADOConnection& connection, qint32 invoiceId, const QLocale& locale)
 {
-    qint64 total = 0;
+    // As the Invoice page: both totals queries, plus Misc., less the discount.
+    qint64 sections[2] = { 0, 0 };
     for (const auto section : { InvoiceDb::Section::Products, InvoiceDb::Section::Expenses }) {
         TADOQuery query;
         query.SetConnection(&connection);
         InvoiceDb::SetupTotalsQuery(query, section);
         query.Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
         query.Open();
-        if (auto* sum = dynamic_cast<TBCDField*>(query.FieldByName(u"Total"_s)); sum && !sum->IsNull()) {
-            if (__builtin_add_overflow(total, sum->AsMoney(), &total))
-                throw EConvertError(u"The invoice total is out of range"_s);
-        }
+        if (auto* sum = dynamic_cast<TBCDField*>(query.FieldByName(u"Total"_s)); sum && !sum->IsNull())
+            sections[section == InvoiceDb::Section::Products ? 0 : 1] = sum->AsMoney();
     }
-    QString text = Money::ToFixed2(total);
+    TADOQuery invoice;
+    invoice.SetConnection(&connection);
+    invoice.SetSQL(
+        QStringList { u"select MiscPlus, Discount from Invoices"_s, u"where InvoiceID = :InvoiceID"_s });
+    invoice.Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
+    invoice.Open();
+    std::optional<qint64> misc = 0, discount = 0;
+    if (!invoice.IsEmpty()) {
+        misc = InvoiceDb::MoneyOf(invoice.FieldByName(u"MiscPlus"_s));
+        discount = InvoiceDb::MoneyOf(invoice.FieldByName(u"Discount"_s));
+    }
+    const std::optional<qint64> total = misc && discount
+        ? InvoiceDb::InvoiceTotal(sections[0], sections[1], *misc, *discount)
+        : std::nullopt;
+    if (!total)
+        throw EConvertError(u"The invoice total is out of range"_s);
+    QString text = Money::ToFixed2(*total);
     text.replace(u'.', locale.decimalPoint());
     return text;
 }

@@ -35,9 +35,9 @@ std::unique_ptr<TRpPrinter> RecordInvoiceReport(
     TADOConnection& connection, qint32 invoiceId, const QString& totalText);
 
 // The invoice total as the Invoice page shows it: the products total plus the expenses total
-// of the two totals queries for `invoiceId`, rounded half away from zero to two decimals, with
-// the locale's decimal separator and no grouping ("1234.50"; "0.00" for an invoice without
-// lines).
+// of the two totals queries for `invoiceId`, plus the invoice's MiscPlus, less its Discount,
+// with the locale's decimal separator and no grouping ("1234.50"; "0.00" for an invoice
+// without lines or amounts).  Throws EConvertError when the sum is out of range.
 QString InvoiceTotalText(TADOConnection& connection, qint32 invoiceId, const QLocale& locale = QLocale());
 
 // The InvoiceID of the first row of Invoices (in table order) whose InvoiceNum is `number`;

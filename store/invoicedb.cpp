@@ -97,6 +97,24 @@ void CalcLineTotal(TDataSet* lines)
         total->SetAsMoney(*value);
 }
 
+std::optional<qint64> InvoiceTotal(qint64 products, qint64 expenses, qint64 miscPlus, qint64 discount)
+{
+    qint64 total = 0;
+    if (__builtin_add_overflow(products, expenses, &total) || __builtin_add_overflow(total, miscPlus, &total)
+        || __builtin_sub_overflow(total, discount, &total))
+        return std::nullopt;
+    return total;
+}
+
+std::optional<qint64> MoneyOf(const TField* field)
+{
+    if (!field || field->IsNull())
+        return 0;
+    if (const auto* money = dynamic_cast<const TBCDField*>(field))
+        return money->AsMoney();
+    return Money::FromDouble(field->AsFloat());
+}
+
 QStringList SchemaDDL()
 {
     // AUTOINCREMENT: a key is never handed out twice, so lines left behind by an older
@@ -204,10 +222,11 @@ QStringList DemoInserts()
             earlier, today),
         u"INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Tax, Quantity) VALUES "
         "(1, 'Consulting (hour)', 950000, 150000, 60000), "
-        "(1, 'Website maintenance', 2500000, 150000, 10000), "
+        "(1, 'Website maintenance and hosting, January 2027, with monthly security updates and backups', "
+        "2500000, 150000, 10000), "
         "(2, 'Training day', 6000000, 0, 20000)"_s,
         u"INSERT INTO InvoiceExpenses (InvoiceID, ExpenseName, Cost, Tax, Quantity) VALUES "
-        "(1, 'Travel (mile)', 5800, 0, 1200000), "
+        "(1, 'Travel to the customer site and back, Springfield (mile)', 5800, 0, 1200000), "
         "(2, 'Hotel night', 1200000, 80000, 20000)"_s,
         u"UPDATE Settings SET InvoiceNum = 3"_s,
     };

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TADOQuery;
 class TDataSet;
+class TField;
 
 namespace billora::InvoiceDb {
 
@@ -46,11 +49,21 @@ void SetupTotalsQuery(TADOQuery& query, Section section);
 void DeclareLineFields(
     TDataSet* lines, const QString& idField, const QString& refField, const QString& nameField);
 
-// OnCalcFields of a line cursor: Total := Cost x Quantity x (1 + Tax / 100), exact to four
-// decimals (Money::LineTotal, the rule the totals queries sum, so a line and its section
-// always agree).  An empty operand, or a cursor without these money fields, leaves Total
+// OnCalcFields of a line cursor: Total := Cost x Quantity x (1 + Tax / 100), rounded once to
+// the cent (Money::LineTotal, the rule the totals queries sum, so a line and its section
+// always agree to the cent).  An empty operand, or a cursor without these money fields, leaves Total
 // empty: a line without a tax percentage counts nothing, as in the totals queries.
 void CalcLineTotal(TDataSet* lines);
+
+// The invoice total the customer pays: products + expenses + MiscPlus - Discount, all in
+// ten-thousandths (an empty section total or amount counts 0), exact.  nullopt when the sum
+// is out of range.
+std::optional<qint64> InvoiceTotal(qint64 products, qint64 expenses, qint64 miscPlus, qint64 discount);
+
+// A money amount of any numeric field in ten-thousandths: exact for money fields, rounded
+// half away from zero for floating ones; 0 for an empty field or none.  nullopt when the
+// value is out of range.
+std::optional<qint64> MoneyOf(const TField* field);
 
 // The schema: the seven tables and the indexes on the line tables' InvoiceID.
 QStringList SchemaDDL();

@@ -136,26 +136,28 @@ std::optional<qint64> Parse(const QString& input, QChar decimalSeparator)
 
 std::optional<qint64> LineTotal(qint64 cost, qint64 quantity, qint64 taxPercent)
 {
-    // cost*quantity*(100 + tax)/100 in ten-thousandths:
-    //   C/1e4 * Q/1e4 * (1e6 + T)/1e6 * 1e4 = C*Q*(1e6 + T) / 1e10.
-    // The product is held in 128 bits in two steps so it cannot wrap; values whose exact
-    // product does not fit are reported as out of range.
+    // cost*quantity*(100 + tax)/100 in cents:
+    //   C/1e4 * Q/1e4 * (1e6 + T)/1e6 * 1e2 = C*Q*(1e6 + T) / 1e12.
+    // Rounded once from the exact product, so a printed line is its exact value to the cent
+    // and the printed lines add up to the printed section total.  The product is held in 128
+    // bits in two steps so it cannot wrap; values whose exact product does not fit are
+    // reported as out of range.
     const i128 cq = i128(cost) * i128(quantity); // |cq| < 2^126
     const i128 factor = i128(1000000) + i128(taxPercent);
-    // Split cq = hi * 1e10 + lo so that cq*factor/1e10 = hi*factor + lo*factor/1e10.
-    const i128 tenE10 = i128(10000000000LL);
-    const i128 hi = cq / tenE10;
-    const i128 lo = cq % tenE10;
+    // Split cq = hi * 1e12 + lo so that cq*factor/1e12 = hi*factor + lo*factor/1e12.
+    const i128 tenE12 = i128(1000000000000LL);
+    const i128 hi = cq / tenE12;
+    const i128 lo = cq % tenE12;
     const i128 limit = i128(std::numeric_limits<qint64>::max()) * 4;
     if (hi != 0 && (factor > limit / (hi < 0 ? -hi : hi) || factor < -limit / (hi < 0 ? -hi : hi)))
         return std::nullopt;
     const i128 whole = hi * factor;
-    const i128 part = RoundDiv(lo * factor, tenE10); // |lo*factor| < 1e10 * 2^64
+    const i128 part = RoundDiv(lo * factor, tenE12); // |lo*factor| < 1e12 * 2^64
     // whole is exact; rounding only the part is exact too because whole is an integer.
-    const i128 total = whole + part;
-    if (!Fits(total))
+    const i128 cents = whole + part;
+    if (cents > limit || cents < -limit || !Fits(cents * 100))
         return std::nullopt;
-    return qint64(total);
+    return qint64(cents * 100);
 }
 
 qint64 RoundTo(qint64 tenThousandths, int decimals)

@@ -25,7 +25,8 @@ double ToDouble(qint64 tenThousandths);
 std::optional<qint64> Parse(const QString& text, QChar decimalSeparator);
 
 // The line total: Cost * Quantity * (1 + Tax / 100), computed exactly and rounded once,
-// half away from zero, to ten-thousandths.  nullopt when the result is out of range.
+// half away from zero, to the cent (a whole number of hundredths, still held in
+// ten-thousandths).  nullopt when the result is out of range.
 // The totals queries sum exactly this (SQL function LineTotal, registered on every
 // connection), so Total fields and section totals always agree.
 std::optional<qint64> LineTotal(qint64 cost, qint64 quantity, qint64 taxPercent);

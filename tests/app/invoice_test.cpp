@@ -205,7 +205,8 @@ TEST_F(InvoiceTest, LineTotalsAndTheInvoiceTotal)
     }
 }
 
-TEST_F(InvoiceTest, InvoiceTotalIsBothSectionsWhateverMiscAndDiscountHold)
+// The total the customer pays: both sections, plus Misc., less the discount.
+TEST_F(InvoiceTest, InvoiceTotalIsBothSectionsPlusMiscLessDiscount)
 {
     AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 1 }, { u"MiscPlus"_s, 5.0 }, { u"Discount"_s, 7.0 } });
     const int id = Read(u"Invoices"_s, u"InvoiceID"_s).toInt();
@@ -216,8 +217,17 @@ TEST_F(InvoiceTest, InvoiceTotalIsBothSectionsWhateverMiscAndDiscountHold)
     TfrmMain* f = Open();
     EXPECT_EQ(f->DBText3->text(), u"100.00"_s);
     EXPECT_EQ(f->DBText2->text(), u"20.50"_s);
-    EXPECT_EQ(f->txtInvoiceTotal->text(), u"120.50"_s);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"118.50"_s); // 100 + 20.50 + 5 - 7
     EXPECT_FALSE(f->txtMiscPlus->text().isEmpty());
+
+    // A new discount shows in the total once it is entered (the box is left), and stays.
+    f->txtDiscount->setFocus(Qt::OtherFocusReason);
+    f->txtDiscount->selectAll();
+    QTest::keyClicks(f->txtDiscount, u"20.5"_s);
+    Key(f->txtDiscount, Qt::Key_Tab);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"105.00"_s);
+    Click(f->btnSave);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"105.00"_s);
 
     Click(f->btnNext); // an invoice without lines: empty section totals, total 0.00
     ASSERT_EQ(Inv(u"InvoiceID"_s)->AsInteger(), empty);

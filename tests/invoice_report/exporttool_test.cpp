@@ -272,10 +272,13 @@ TEST_F(DemoExport, PdfPassesQpdfAndReadsInOrder)
         u"Springfield, IL 62701 INVOICE"_s,
         u"Products and Services Cost Quantity Tax % Total"_s,
         u"Consulting (hour) 95.00 USD 6 15.00 655.50 USD"_s,
-        u"Website maintenance 250.00 USD 1 15.00 287.50 USD"_s,
+        u"Website maintenance and hosting, 250.00 USD 1 15.00 287.50 USD"_s,
+        u"January 2027, with monthly"_s,
+        u"security updates and backups"_s,
         u"Subtotal: 943.00 USD"_s,
         u"Reimbursable Expenses Cost Quantity Tax % Total"_s,
-        u"Travel (mile) 0.58 USD 120 0.00 69.60 USD"_s,
+        u"Travel to the customer site and 0.58 USD 120 0.00 69.60 USD"_s,
+        u"back, Springfield (mile)"_s,
         u"Subtotal: 69.60 USD"_s,
         u"Misc.: 0.00 USD"_s,
         u"Discount: 0.00 USD"_s,
@@ -304,10 +307,10 @@ TEST_F(DemoExport, PdfTextLiesWhereThePreviewPutsIt)
 }
 
 // pdftoppm's picture of page 1 against the preview's PNG render, both at 96 dpi.  Measured on
-// the demo invoice: 0.005 of the ink has no counterpart (glyph shapes of two rasterisers and
-// two font programs).  The render against itself moved down by 4 pixels (3 points) gives about
-// 0.1, so the bound of 0.03 passes the honest copy and fails a page whose lines sit 3 points
-// off or are missing.
+// the demo invoice (wrapped descriptions included): 0.035 of the ink has no counterpart (glyph
+// shapes of two rasterisers and two font programs).  The render against itself moved down by
+// 4 pixels (3 points) gives about 0.1, so the bound of 0.05 passes the honest copy and fails a
+// page whose lines sit 3 points off or are missing.
 TEST_F(DemoExport, PdfPageLooksLikeThePreviewRender)
 {
     const QString pdf = out.filePath(u"invoice.pdf"_s);
@@ -326,8 +329,8 @@ TEST_F(DemoExport, PdfPageLooksLikeThePreviewRender)
     ASSERT_FALSE(page.isNull());
     const double mismatch = InkMismatch(render, page);
     RecordProperty("ink_mismatch", QString::number(mismatch, 'f', 3).toStdString());
-    EXPECT_LT(mismatch, 0.03);
-    EXPECT_GT(InkMismatch(render, render, 4), 0.03);
+    EXPECT_LT(mismatch, 0.05);
+    EXPECT_GT(InkMismatch(render, render, 4), 0.05);
 }
 
 // ---- A three-page invoice ------------------------------------------------------------------

@@ -32,6 +32,8 @@ struct TotalCase {
     std::vector<Line> expenses;
     QLocale locale;
     QString expected;
+    QString miscPlus = u"0"_s;
+    QString discount = u"0"_s;
 };
 
 void PrintTo(const TotalCase& c, std::ostream* os)
@@ -41,12 +43,14 @@ void PrintTo(const TotalCase& c, std::ostream* os)
 
 class InvoiceTotal : public ::testing::TestWithParam<TotalCase> { };
 
-TEST_P(InvoiceTotal, IsTheSumOfBothSectionsInFixedNotation)
+TEST_P(InvoiceTotal, IsBothSectionsWithMiscAndDiscountInFixedNotation)
 {
     InvoiceDatabase db;
     Invoice invoice;
     invoice.products = GetParam().products;
     invoice.expenses = GetParam().expenses;
+    invoice.miscPlus = GetParam().miscPlus;
+    invoice.discount = GetParam().discount;
     const qint32 id = db.Add(invoice);
     Invoice other = Numbered(2); // another invoice's lines never count
     other.products = Items(u"Other"_s, 3);
@@ -66,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(InvoiceReport, InvoiceTotal,
         TotalCase { "LineWithoutTaxIsSkipped",
             { { u"A"_s, u"10000"_s, u"10000"_s, u"NULL"_s }, { u"B"_s, u"20000"_s, u"10000"_s, u"0"_s } }, {},
             QLocale::c(), u"2.00"_s },
+        // 100.00 of lines, Misc. 25.00 added and the discount of 5.00 taken off.
+        TotalCase { "MiscAddedDiscountTakenOff", { { u"A"_s, u"1000000"_s, u"10000"_s, u"0"_s } }, {},
+            QLocale::c(), u"120.00"_s, u"250000"_s, u"50000"_s },
+        TotalCase { "DiscountBeyondTheLines", {}, { { u"B"_s, u"100000"_s, u"10000"_s, u"0"_s } },
+            QLocale::c(), u"-5.00"_s, u"NULL"_s, u"150000"_s },
+        // Each line is rounded to the cent before it is summed: 27 x 511.5255 prints 27 lines
+        // of 511.53, and the total is their sum, not the 13811.19 of the unrounded lines.
+        TotalCase { "LinesRoundedBeforeSumming",
+            std::vector<Line>(27, { u"A"_s, u"5115255"_s, u"10000"_s, u"0"_s }), {}, QLocale::c(),
+            u"13811.31"_s },
         TotalCase { "NegativeAndLocaleSeparator", { { u"Refund"_s, u"-12345000"_s, u"10000"_s, u"0"_s } }, {},
             QLocale(QLocale::German, QLocale::Germany), u"-1234,50"_s }),
     [](const auto& info) { return std::string(info.param.name); });

@@ -76,9 +76,14 @@ public:
         for (const auto& [table, name, lines] :
             { std::tuple { u"InvoiceDetails"_s, u"ProductName"_s, &invoice.products },
                 std::tuple { u"InvoiceExpenses"_s, u"ExpenseName"_s, &invoice.expenses } }) {
+            // One statement for all lines: each statement is a transaction of its own.
+            QStringList rows;
             for (const Line& l : *lines)
-                Exec(u"INSERT INTO %1 (InvoiceID, %2, Cost, Quantity, Tax) VALUES (%3, %4, %5, %6, %7)"_s.arg(
-                    table, name, QString::number(id), Quote(l.name), l.cost, l.quantity, l.tax));
+                rows << u"(%1, %2, %3, %4, %5)"_s.arg(
+                    QString::number(id), Quote(l.name), l.cost, l.quantity, l.tax);
+            if (!rows.isEmpty())
+                Exec(u"INSERT INTO %1 (InvoiceID, %2, Cost, Quantity, Tax) VALUES %3"_s.arg(
+                    table, name, rows.join(u", "_s)));
         }
         return id;
     }

@@ -291,7 +291,6 @@ TEST(InvoiceReport, UnsavedInvoicePrintsAnEmptyDetailBand)
 struct NoteCase {
     const char* name;
     int lines;
-    int printed; // the lines that fit in the footer area (33.9 mm, the note starting at 2.4 mm)
 };
 
 void PrintTo(const NoteCase& c, std::ostream* os)
@@ -301,10 +300,10 @@ void PrintTo(const NoteCase& c, std::ostream* os)
 
 class FooterNote : public ::testing::TestWithParam<NoteCase> { };
 
-// The note grows downward line by line inside the footer; the footer band stays at the foot of
-// the page, the rest of the footer does not move, and no page is ever added for it: a note
-// longer than the footer area loses its last lines rather than spilling onto new pages.
-TEST_P(FooterNote, GrowsDownwardInAFixedFooter)
+// The page footer grows upward to hold every line of the note: the footer line keeps its
+// place at the foot of the page, the note never reaches it, and the body above ends where the
+// note begins.
+TEST_P(FooterNote, GrowsUpwardAboveAFixedFooterLine)
 {
     InvoiceDatabase db;
     Invoice invoice = Standard();
@@ -316,28 +315,30 @@ TEST_P(FooterNote, GrowsDownwardInAFixedFooter)
     const auto pages = RecordInvoiceReport(db.Connection(), id, u"1.00"_s);
     ASSERT_EQ(pages->PageCount(), 1);
     const std::vector<PageText> texts = Texts(*pages);
-    int previous = Dev(kFooterTop);
-    for (int i = 0; i < GetParam().printed; ++i) {
-        SCOPED_TRACE(note[i].toStdString());
-        const PageText* line = Find(texts, note[i]);
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->x, Dev(kLeft + 42));
-        EXPECT_GT(line->y, previous);
-        if (i == 0) {
-            EXPECT_EQ(line->y, Dev(kFooterTop + 24));
-        }
-        EXPECT_LE(line->y, Dev(2970 - 127));
-        previous = line->y;
-    }
-    for (int i = GetParam().printed; i < GetParam().lines; ++i)
-        EXPECT_EQ(Find(texts, note[i]), nullptr) << note[i].toStdString();
-    EXPECT_EQ(Find(texts, u"INVOICE"_s, 1)->y, Dev(kFooterTop + 103));
+    const billora::TextMeasure measure;
+    const PageText* footerLine = Find(texts, u"INVOICE"_s, 1);
+    ASSERT_NE(footerLine, nullptr);
+    EXPECT_EQ(footerLine->y, Dev(kFooterTop + 103));
     EXPECT_EQ(Find(texts, u"Page 1"_s)->y, Dev(kFooterTop + 101));
+    const PageText* total = Find(texts, u"Invoice Total:"_s);
+    ASSERT_NE(total, nullptr);
+    int previous = total->y + measure.TextHeight(total->font, total->text);
+    for (const QString& line : note) {
+        SCOPED_TRACE(line.toStdString());
+        const PageText* t = Find(texts, line);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->x, Dev(kLeft + 42));
+        EXPECT_GE(t->y, previous);
+        previous = t->y + measure.TextHeight(t->font, t->text);
+    }
+    EXPECT_LE(previous, footerLine->y);
+    if (GetParam().lines == 1) {
+        EXPECT_EQ(Find(texts, note[0])->y, Dev(kFooterTop + 24));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(InvoiceReport, FooterNote,
-    ::testing::Values(NoteCase { "OneLine", 1, 1 }, NoteCase { "FiveLines", 5, 5 },
-        NoteCase { "LongerThanTheFooter", 12, 7 }),
+    ::testing::Values(NoteCase { "OneLine", 1 }, NoteCase { "ThreeLines", 3 }, NoteCase { "TenLines", 10 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 120 products and 40 expenses fill several pages: every page ends with the footer and its
@@ -407,4 +408,71 @@ TEST(InvoiceReport, BandsPrintInTheirOrder)
         (QStringList { u"TitleBand1"_s, u"DetailBand1"_s, u"ColumnHeaderBand1"_s, u"RpSubDetail1"_s,
             u"GroupFooterBand1"_s, u"GroupHeaderBand1"_s, u"RpSubDetail2"_s, u"GroupFooterBand2"_s,
             u"SummaryBand1"_s, u"PageFooterBand1"_s }));
+}
+
+// Line totals are rounded to the cent as they are computed, so the printed column adds up:
+// 27 lines of 511.5255 print 511.53 each and a subtotal of 27 x 511.53, not the 13811.19 of
+// the unrounded lines.
+TEST(InvoiceReport, PrintedLineTotalsAddUpToTheSubtotal)
+{
+    InvoiceDatabase db;
+    Invoice invoice;
+    invoice.number = 7;
+    invoice.products = std::vector<Line>(27, { u"Hour"_s, u"5115255"_s, u"10000"_s, u"0"_s });
+    const qint32 id = db.Add(invoice);
+    const auto pages = RecordInvoiceReport(
+        db.Connection(), id, billora::InvoiceReport::InvoiceTotalText(db.Connection(), id));
+    const QStringList words = Words(*pages);
+    EXPECT_EQ(words.filter(QRegularExpression(u":511\\.53$"_s)).size(), 2 * 27); // cost and total
+    const auto subtotal = words.indexOf(QRegularExpression(u"^\\d+:Subtotal:$"_s));
+    ASSERT_GE(subtotal, 0);
+    EXPECT_TRUE(words.value(subtotal + 1).endsWith(u":13811.31"_s))
+        << words.value(subtotal + 1).toStdString();
+    const auto total = words.indexOf(QRegularExpression(u"^\\d+:Invoice Total:$"_s));
+    ASSERT_GE(total, 0);
+    EXPECT_TRUE(words.value(total + 1).endsWith(u":13811.31"_s)) << words.value(total + 1).toStdString();
+}
+
+// A section that continues on the next page repeats its column headings there, above its
+// first line on that page; a subtotal never stands on a page without a line of its section,
+// and the summary never without the last subtotal.  Invoices of every length around the page
+// ends are tried, so that each band in turn is the one that does not fit.
+TEST(InvoiceReport, ContinuationPagesRepeatTheHeadingsAndKeepTotalsWithTheirLines)
+{
+    for (const auto& [products, expenses] : { std::pair { 24, 0 }, { 25, 0 }, { 26, 0 }, { 27, 0 }, { 28, 0 },
+             { 29, 0 }, { 22, 5 }, { 23, 4 }, { 60, 40 }, { 62, 0 }, { 63, 0 }, { 64, 0 }, { 65, 0 } }) {
+        SCOPED_TRACE(products);
+        SCOPED_TRACE(expenses);
+        InvoiceDatabase db;
+        Invoice invoice;
+        invoice.number = 7;
+        invoice.products = Items(u"Product"_s, products);
+        invoice.expenses = Items(u"Expense"_s, expenses);
+        const qint32 id = db.Add(invoice);
+        const auto pages = RecordInvoiceReport(db.Connection(), id, u"1.00"_s);
+        const std::vector<PageText> texts = Texts(*pages);
+        int page = 0;
+        QString heading; // the section whose heading stands last on this page
+        bool lineOnPage = false, subtotalOnPage = false;
+        for (const PageText& t : texts) {
+            if (t.page != page) {
+                page = t.page;
+                heading.clear();
+                lineOnPage = subtotalOnPage = false;
+            }
+            if (t.text == u"Products and Services"_s || t.text == u"Reimbursable Expenses"_s) {
+                heading = t.text.startsWith(u'P') ? u"Product"_s : u"Expense"_s;
+            } else if (t.text.startsWith(u"Product "_s) || t.text.startsWith(u"Expense "_s)) {
+                EXPECT_EQ(heading, t.text.section(u' ', 0, 0))
+                    << t.text.toStdString() << " on page " << page << " under no heading of its own";
+                lineOnPage = true;
+            } else if (t.text == u"Subtotal:"_s) {
+                EXPECT_TRUE(lineOnPage) << "subtotal alone on page " << page;
+                subtotalOnPage = true;
+            } else if (t.text == u"Invoice Total:"_s) {
+                EXPECT_TRUE(subtotalOnPage) << "summary alone on page " << page;
+            }
+        }
+        EXPECT_GE(pages->PageCount(), 2);
+    }
 }

@@ -35,7 +35,9 @@ protected:
         first.number = 12;
         first.products
             = { { u"Widget"_s, u"125000"_s, u"20000"_s, u"100000"_s } }; // 12.50 x 2 + 10 % = 27.50
-        first.expenses = { { u"Taxi"_s, u"23450"_s, u"10000"_s, u"0"_s } }; // 2.345
+        first.expenses = { { u"Taxi"_s, u"23450"_s, u"10000"_s, u"0"_s } }; // 2.345 -> 2.35
+        first.miscPlus = u"250000"_s; // 25.00
+        first.discount = u"50000"_s; // 5.00
         db.Add(first);
         Invoice second;
         second.number = 12;
@@ -58,10 +60,10 @@ TEST_F(RenderTool, WritesAReportFileOfTheFirstInvoiceWithThatNumber)
     const QStringList words = Words(pages);
     EXPECT_TRUE(words.contains(u"1:Widget"_s));
     EXPECT_FALSE(words.contains(u"1:Other"_s));
-    // 27.50 + 2.345 = 29.845, shown as the Invoice page shows it.
+    // 27.50 + 2.35 + Misc. 25.00 - Discount 5.00, as the Invoice page shows it.
     const int at = int(words.indexOf(u"1:Invoice Total:"_s));
     ASSERT_GE(at, 0);
-    EXPECT_EQ(words.value(at + 1), u"1:29.85"_s);
+    EXPECT_EQ(words.value(at + 1), u"1:49.85"_s);
 }
 
 TEST_F(RenderTool, DrawsPngPagesAtTheAskedResolution)

@@ -53,8 +53,11 @@ TEST(Money, FromDoubleRoundsTheDecimalValueTimesTenThousand)
     EXPECT_EQ(Money::FromDouble(1e16), std::nullopt);
 }
 
-TEST(Money, LineTotalIsExactAndRoundedOnce)
+// A line total is rounded once, from the exact product, to the cent: the printed lines then
+// add up to the printed section total.
+TEST(Money, LineTotalIsExactAndRoundedOnceToTheCent)
 {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     struct Case {
         qint64 cost, qty, tax;
         std::optional<qint64> total;
@@ -62,15 +65,18 @@ TEST(Money, LineTotalIsExactAndRoundedOnce)
     const Case cases[] = {
         { 950000, 60000, 150000, 6555000 }, // 95 * 6 * 1.15 = 655.50
         { 10000, 10000, 0, 10000 },
-        { 3333, 30000, 0, 9999 }, // 0.3333 * 3
-        { 1, 5000, 0, 1 }, // 0.0001 * 0.5 = 0.00005 rounds up
-        { -1, 5000, 0, -1 }, // and away from zero when negative
-        { 1, 4999, 0, 0 },
+        { 3333, 30000, 0, 10000 }, // 0.3333 * 3 = 0.9999 -> 1.00
+        { 5115255, 10000, 0, 5115300 }, // 511.5255 -> 511.53
+        { 50, 10000, 0, 100 }, // 0.005: half a cent rounds up
+        { -50, 10000, 0, -100 }, // and away from zero when negative
+        { 49, 10000, 0, 0 },
+        { 10000, 10000, 155000, 11600 }, // 1 * 1.155 exactly, not the binary 1.15499...
+        { 4999, 100, 0, 0 }, // 0.4999 * 0.01: just under half a cent
         { 100000, 10000, -1000000, 0 }, // -100 % tax
-        { std::numeric_limits<qint64>::max(), 10000, 0, std::numeric_limits<qint64>::max() },
-        { std::numeric_limits<qint64>::max(), 20000, 0, std::nullopt },
-        { std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
-            std::numeric_limits<qint64>::max(), std::nullopt },
+        { 9999999999900, 10000, 0, 9999999999900 }, // 999,999,999.99
+        { kMax, 10000, 0, 9223372036854775800 }, // ...477.5807 -> ...477.58
+        { kMax, 20000, 0, std::nullopt },
+        { kMax, kMax, kMax, std::nullopt },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Money::LineTotal(c.cost, c.qty, c.tax), c.total) << c.cost << " " << c.qty << " " << c.tax;

@@ -122,6 +122,8 @@ TEST_F(TotalsTest, NullRulesOfTheSums)
         { "empty cost or quantity is left out", "(NULL, 0, 10000), (10000, 0, NULL)", "" },
         { "negative lines", "(-23450, 0, 10000)", "-2.35" },
         { "0.125 shows 0.13", "(1250, 0, 10000)", "0.13" },
+        // Each line is rounded to the cent before the sum: two lines of half a cent are two cents.
+        { "lines summed as printed", "(50, 0, 10000), (50, 0, 10000)", "0.02" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
