@@ -1,7 +1,7 @@
 #pragma once
 // TRpPDFWriter: the PDF document writer behind the PDF filter.  It does not draw: every item a
 // report run announces (a text line, a page break, a shape, an image) is turned at once into
-// content-stream operator lines kept per page in memory, and WriteDocument writes the whole
+// content-stream operator lines kept per page, and WriteDocument writes the whole
 // PDF 1.3 file in one pass: catalog, outlines, page tree, pages with their content streams,
 // fonts, information, procedure set, cross-reference table and trailer.
 //
@@ -18,8 +18,8 @@
 // State: one writer belongs to one document filter, so two exports never share (or reset)
 // each other's pages.  Closed pages wait in a temporary file (the system temp folder,
 // "BRPpdf..."), so a report of thousands of pages does not hold its whole file in memory;
-// when that file cannot be written they stay in memory.  Pages open lazily: the first item opens page 1; a
-// page-break item closes the current page and opens the next.
+// when that file cannot be written they stay in memory.  Pages open lazily: the first item
+// opens page 1; a page-break item closes the current page and opens the next.
 //
 // Within a page's text object the colour and font carry over from line to line, so a text line
 // writes its " rg" and " Tf" lines only when they change (register reports stay well under
