@@ -176,7 +176,8 @@ void ExpectPositionsMatchThePreview(const QString& pdf, TRpPrinter& recorded)
             pdfLines.emplace_back(m.captured(1).toDouble(), 841 - m.captured(2).toDouble(),
                 m.captured(3).toDouble(), 841 - m.captured(4).toDouble());
         }
-        for (const billora::PictureRecord& r : recorded.PageImage(n)->Records()) {
+        const std::unique_ptr<billora::PagePicture> picture = recorded.PageImage(n);
+        for (const billora::PictureRecord& r : picture->Records()) {
             const auto* line = std::get_if<billora::PictureLine>(&r);
             if (!line)
                 continue;

@@ -166,13 +166,17 @@ void TRpPDFDocumentFilter::Finish()
     QSaveFile file(FileName());
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(u"Cannot create the file '%1': %2"_s.arg(FileName(), file.errorString()));
-    errno = 0;
-    if (!writer_.WriteDocument(file) || !file.commit()) {
+    bool written = writer_.WriteDocument(file);
+    int error = writer_.WriteErrno();
+    if (written) {
+        errno = 0;
+        written = file.commit();
+        error = errno;
+    }
+    if (!written) {
         // A failed buffered write leaves QSaveFile with no reason of its own; the system's is
         // the one that helps ("File too large", "No space left on device").
-        const int error = errno;
-        const QString reason = file.error() == QFileDevice::NoError || error == 0 ? file.errorString()
-                                                                                  : qt_error_string(error);
+        const QString reason = error != 0 ? qt_error_string(error) : file.errorString();
         throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(FileName(), reason));
     }
     TRpExportFilter::Finish();

@@ -1,7 +1,9 @@
 #include "report/export/pdf/rppdfwriter.h"
 
+#include <QDir>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -199,10 +201,52 @@ void TRpPDFWriter::ClosePage()
     if (!pageOpen_)
         return;
     Current().text += "ET\r\n";
-    // A long report keeps every page until the end: only what is written.
-    Current().text.squeeze();
-    Current().graphics.squeeze();
+    Spill(Current());
     pageOpen_ = false;
+}
+
+void TRpPDFWriter::Spill(Page& page)
+{
+    if (!spill_) {
+        spill_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(u"BRPpdfXXXXXX"_s));
+        // Unbuffered, so a failed write shows at once, with this page, and every page before it
+        // is safely in the file.  (The mode is chosen through QIODevice: QTemporaryFile keeps
+        // that overload to itself.)  When it cannot be opened, pages are kept in memory.
+        static_cast<QIODevice*>(spill_.get())->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    if (spill_->isOpen() && !spillFull_) {
+        const qint64 at = spill_->pos();
+        if (spill_->write(page.graphics) == page.graphics.size()
+            && spill_->write(page.text) == page.text.size()) {
+            page.spilled = at;
+            page.graphicsBytes = page.graphics.size();
+            page.textBytes = page.text.size();
+            page.graphics = QByteArray();
+            page.text = QByteArray();
+            return;
+        }
+        // The temp folder is full: what is in the file stays readable, no page goes there again.
+        spillFull_ = true;
+    }
+    // A long report keeps every page until the end: only what is written.
+    page.graphics.squeeze();
+    page.text.squeeze();
+}
+
+bool TRpPDFWriter::PageBytes(const Page& page, QByteArray& graphics, QByteArray& text)
+{
+    if (page.spilled < 0) {
+        graphics = page.graphics;
+        text = page.text;
+        return true;
+    }
+    if (!spill_->seek(page.spilled))
+        return false;
+    graphics = spill_->read(page.graphicsBytes);
+    text = spill_->read(page.textBytes);
+    const bool ok = graphics.size() == page.graphicsBytes && text.size() == page.textBytes;
+    spill_->seek(spill_->size());
+    return ok;
 }
 
 int TRpPDFWriter::FontNumber(const QString& key)
@@ -372,8 +416,11 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
     bool ok = true;
     std::vector<QByteArray> offsets;
     const auto write = [&](const QByteArray& bytes) {
-        if (ok && out.write(bytes) != bytes.size())
+        errno = 0;
+        if (ok && out.write(bytes) != bytes.size()) {
             ok = false;
+            writeErrno_ = errno;
+        }
         bytesWritten += bytes.size();
     };
     const auto line = [&](const QByteArray& text) { write(text + "\r\n"); };
@@ -423,13 +470,15 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
         line(">>");
         line("endobj");
         recordOffset();
-        const Page& page = pages_[size_t(i)];
+        QByteArray graphics, text;
+        if (!PageBytes(pages_[size_t(i)], graphics, text))
+            ok = false;
         line(QByteArray::number(5 + 2 * i) + " 0 obj");
-        line("<< /Length " + QByteArray::number(page.graphics.size() + page.text.size() + 4) + " >>");
+        line("<< /Length " + QByteArray::number(graphics.size() + text.size() + 4) + " >>");
         line("stream");
-        write(page.graphics);
+        write(graphics);
         line("BT");
-        write(page.text);
+        write(text);
         line("endstream");
         line("endobj");
         recordOffset();

@@ -176,6 +176,36 @@ TPDFItemRec ShapeItem(quint8 code, bool filled = false, bool stroked = true)
     return item;
 }
 
+// Closed pages wait in a temporary file; without a usable temp folder they stay in memory and
+// the document comes out the same.
+TEST(PdfWriter, PagesComeBackWhereverTheyWaited)
+{
+    QByteArray written[2];
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1)
+            qputenv("TMPDIR", "/nonexistent/folder");
+        TRpPDFWriter writer = A4Writer();
+        TPDFItemRec pageBreak;
+        pageBreak.Kind = TPDFItemRec::pkPageBreak;
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                writer.AddItem(pageBreak);
+            writer.AddItem(ShapeItem(TPDFItemRec::ShapeRectangle));
+            writer.AddItem(TextItem(u"page %1"_s.arg(page + 1)));
+        }
+        const Document doc = WriteAndCheck(writer);
+        for (int page = 0; page < 3; ++page)
+            EXPECT_TRUE(doc.Stream(5 + 2 * page).contains("(page " + QByteArray::number(page + 1) + ") Tj"));
+        written[run] = doc.bytes;
+    }
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    EXPECT_EQ(written[0], written[1]);
+}
+
 TEST(PdfWriter, ShapesBecomeTheirOperators)
 {
     const struct {
