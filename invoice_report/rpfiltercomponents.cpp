@@ -1,6 +1,9 @@
 #include "invoice_report/rpfiltercomponents.h"
 
 #include "platform/error.h"
+#include "report/export/excel/rpxlsfilter.h"
+#include "report/export/html/rphtmlfilter.h"
+#include "report/export/rtf/rprtffilter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,15 +19,6 @@ public:
     {
         throw ERpError(u"Saving as %1 is not available in this version"_s.arg(GetFilterName()));
     }
-};
-
-class TRpPendingHTMLFilter : public TRpPendingWriterFilter {
-public:
-    using TRpPendingWriterFilter::TRpPendingWriterFilter;
-    QString GetDescription() const override { return u"HTML document for web publishing"_s; }
-    QString GetExtension() const override { return u"HTM"_s; }
-    QString GetFilterName() const override { return u"HTML document"_s; }
-    bool IsContinuous() const override { return true; }
 };
 
 class TRpPendingTextFilter : public TRpPendingWriterFilter {
@@ -43,28 +37,11 @@ public:
     QString GetFilterName() const override { return u"PDF document"_s; }
 };
 
-class TRpPendingRTFFilter : public TRpPendingWriterFilter {
-public:
-    using TRpPendingWriterFilter::TRpPendingWriterFilter;
-    QString GetDescription() const override { return u"RTF Export filter"_s; }
-    QString GetExtension() const override { return u"RTF"_s; }
-    QString GetFilterName() const override { return u"RTF File"_s; }
-};
-
-class TRpPendingExcelFilter : public TRpPendingWriterFilter {
-public:
-    using TRpPendingWriterFilter::TRpPendingWriterFilter;
-    QString GetDescription() const override { return u"Excel file format"_s; }
-    QString GetExtension() const override { return u"XLS"_s; }
-    QString GetFilterName() const override { return u"Excel spreadsheet"_s; }
-    bool IsContinuous() const override { return true; }
-};
-
 } // namespace
 
 TRpHTMLFilter::TRpHTMLFilter(QObject* owner)
     : QObject(owner)
-    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingHTMLFilter>)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpGHTMLDocumentFilter>)
 {
 }
 
@@ -82,12 +59,12 @@ TRpPDFFilter::TRpPDFFilter(QObject* owner)
 
 TRpRTFFilter::TRpRTFFilter(QObject* owner)
     : QObject(owner)
-    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingRTFFilter>)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpRTFExportFilter>)
 {
 }
 
 TRpExcelFilter::TRpExcelFilter(QObject* owner)
     : QObject(owner)
-    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpPendingExcelFilter>)
+    , TRpExportFilterComponent(TRpExportFilterClassOf<TRpXLSFilter>)
 {
 }

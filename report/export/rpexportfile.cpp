@@ -1,0 +1,74 @@
+#include "report/export/rpexportfile.h"
+
+#include "platform/error.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace billora {
+
+namespace {
+constexpr qsizetype FlushSize = 256 * 1024;
+}
+
+ExportFile::ExportFile(const QString& fileName)
+    : fileName_(fileName)
+    , file_(fileName)
+{
+    if (fileName.isEmpty())
+        throw EInOutError(u"Cannot create the export file: no file name given"_s);
+    if (!file_.open(QIODevice::WriteOnly))
+        Fail(u"Cannot create"_s);
+    buffer_.reserve(FlushSize);
+}
+
+ExportFile::~ExportFile()
+{
+    if (!committed_)
+        file_.cancelWriting();
+}
+
+void ExportFile::Fail(const QString& what)
+{
+    const QString reason = file_.errorString();
+    file_.cancelWriting();
+    committed_ = true; // nothing more to do for this file
+    throw EInOutError(u"%1 \"%2\": %3"_s.arg(what, fileName_, reason));
+}
+
+void ExportFile::Write(QByteArrayView bytes)
+{
+    if (committed_)
+        throw EInOutError(u"Cannot write \"%1\": the file is already closed"_s.arg(fileName_));
+    buffer_.append(bytes);
+    written_ += bytes.size();
+    if (buffer_.size() >= FlushSize)
+        Flush();
+}
+
+void ExportFile::Flush()
+{
+    if (buffer_.isEmpty())
+        return;
+    if (file_.write(buffer_) != buffer_.size())
+        Fail(u"Cannot write"_s);
+    buffer_.clear();
+}
+
+void ExportFile::Commit()
+{
+    if (committed_)
+        return;
+    Flush();
+    if (!file_.commit())
+        Fail(u"Cannot write"_s);
+    committed_ = true;
+}
+
+void WriteWholeFile(const QString& fileName, QByteArrayView bytes)
+{
+    ExportFile file(fileName);
+    file.Write(bytes);
+    file.Commit();
+}
+
+} // namespace billora
