@@ -40,12 +40,13 @@ function(billora_check_engine_targets)
   endforeach()
 endfunction()
 
-# billora_add_gtest(NAME SOURCES ... DEPS ...): one GoogleTest program, each case a CTest test.
+# billora_add_gtest(NAME SOURCES ... DEPS ... [TIMEOUT s] [LABELS ...]): one GoogleTest program,
+# each case a CTest test.
 # Runs headless (offscreen Qt platform) in a fresh temporary HOME-independent environment.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 function(billora_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -57,5 +58,6 @@ function(billora_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${ARG_LABELS}")
 endfunction()

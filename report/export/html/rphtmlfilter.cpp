@@ -270,6 +270,15 @@ void TRpGHTMLDocumentFilter::TextOut(
         style += u"font-style:italic;"_s;
     if (Font.style & billora::FontStyle::Bold)
         style += u"font-weight:bold;"_s;
+    // Underline and strike-out show on the recorded page too.
+    if (Font.style & (billora::FontStyle::Underline | billora::FontStyle::StrikeOut)) {
+        style += u"text-decoration:"_s;
+        if (Font.style & billora::FontStyle::Underline)
+            style += u"underline"_s;
+        if (Font.style & billora::FontStyle::StrikeOut)
+            style += (Font.style & billora::FontStyle::Underline) ? u" line-through"_s : u"line-through"_s;
+        style += u';';
+    }
     if (!Font.color.isValid() || Font.color.rgb() != qRgb(0, 0, 0))
         style += u"color:"_s + ColorText(Font.color) + u';';
     style += u"\">"_s;
@@ -278,8 +287,10 @@ void TRpGHTMLDocumentFilter::TextOut(
 
 void TRpGHTMLDocumentFilter::LineBlock(int left, int top, int width, const TPen& pen)
 {
+    // Above the blocks: the rule's own margin reaches into the band below, whose background
+    // block comes later and would hide it.
     WriteLine(u"<DIV style=\"position:absolute;left:"_s + Px(left) + u"px;top:"_s + Px(top) + u"px;height:"_s
-        + Px(pen.width) + u"px;\"><hr width=\""_s + Px(width) + u"\" size=\""_s + Px(pen.width)
+        + Px(pen.width) + u"px;z-index:1;\"><hr width=\""_s + Px(width) + u"\" size=\""_s + Px(pen.width)
         + u"\" color=\""_s + ColorText(pen.color) + u"\"></div>"_s);
 }
 

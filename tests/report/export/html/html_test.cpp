@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(HtmlFilter, HtmlText,
             u"font-family:Arial;font-size:10pt;"_s, u"&amp;nbsp;&nbsp;&amp;amp;"_s },
         TextCase { "RedBoldItalic", u"x"_s, taLeftJustify, Font(S::Bold | S::Italic, QColor(255, 0, 0)),
             u"font-family:Arial;font-size:10pt;font-style:italic;font-weight:bold;color:#FF0000;"_s, u"x"_s },
+        TextCase { "UnderlineAndStrikeOut", u"x"_s, taLeftJustify, Font(S::Underline | S::StrikeOut, Qt::black),
+            u"font-family:Arial;font-size:10pt;text-decoration:underline line-through;"_s, u"x"_s },
         TextCase { "ColourDigitsInRgbOrder", u"x"_s, taLeftJustify, Font(0, QColor(0x12, 0xAB, 0x0C)),
             u"font-family:Arial;font-size:10pt;color:#12AB0C;"_s, u"x"_s },
         // A system colour (no colour value of its own) is written black, but written.
@@ -215,7 +217,7 @@ std::unique_ptr<TRpControl> Shape(TRpShapeType kind, billora::BrushStyle brush, 
         TBrush { QColor(255, 255, 0), brush });
 }
 
-const QString Line = u"<DIV style=\"position:absolute;left:%1px;top:%2px;height:2px;\"><hr width=\"100\" size=\"2\" "
+const QString Line = u"<DIV style=\"position:absolute;left:%1px;top:%2px;height:2px;z-index:1;\"><hr width=\"100\" size=\"2\" "
                      "color=\"#0000FF\"></div>"_s;
 const QString Bar = u"<DIV style=\"position:absolute;left:%1px;top:%2px;height:%3px;width:%4px; background-color: %5\"></div>"_s;
 
