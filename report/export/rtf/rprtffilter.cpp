@@ -6,7 +6,9 @@
 #include "report/rppage.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +117,11 @@ std::vector<TRpRTFExportFilter::SystemFont> TRpRTFExportFilter::BuildSystemFontL
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return out; // no font database without a Gui application
     QString previous;
-    for (const QString& family : QFontDatabase::families()) {
+    for (QString family : QFontDatabase::families()) {
+        // Families found at several foundries are listed as "Name [foundry]"; the document
+        // names the family itself.
+        static const QRegularExpression foundry(u"\\s*\\[[^\\]]*\\]$"_s);
+        family.remove(foundry);
         if (!previous.isNull() && family.compare(previous, Qt::CaseInsensitive) == 0)
             continue;
         previous = family;
@@ -125,6 +131,30 @@ std::vector<TRpRTFExportFilter::SystemFont> TRpRTFExportFilter::BuildSystemFontL
         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
     });
     return out;
+}
+
+int TRpRTFExportFilter::FontIndexOf(const QString& face)
+{
+    const QString key = face.toLower();
+    const auto found = fontIndex_.constFind(key);
+    if (found != fontIndex_.constEnd())
+        return found.value();
+    // A face the system knows under another name (Arial drawn as its metric twin) is written
+    // in the family our own pages draw it with; a face it does not know at all ends up in
+    // the default family and gets no mark.
+    int index = -1;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (defaultFamily_.isNull())
+            defaultFamily_ = QFontInfo(QFont(u"\u0001no such family\u0001"_s)).family();
+        const QString resolved = QFontInfo(QFont(face)).family();
+        if (resolved.compare(defaultFamily_, Qt::CaseInsensitive) != 0) {
+            QString family = resolved;
+            family.remove(QRegularExpression(u"\\s*\\[[^\\]]*\\]$"_s));
+            index = fontIndex_.value(family.toLower(), -1);
+        }
+    }
+    fontIndex_.insert(key, index);
+    return index;
 }
 
 void TRpRTFExportFilter::Write(QByteArrayView bytes)
@@ -153,6 +183,7 @@ void TRpRTFExportFilter::Start(int PaperWidth, int PaperLength, const TFont& Fon
 
     fonts_ = BuildSystemFontList();
     fontIndex_.clear();
+    defaultFamily_ = QString();
     for (int i = 0; i < int(fonts_.size()); ++i)
         fontIndex_.insert(fonts_[size_t(i)].Name.toLower(), i);
 
@@ -201,7 +232,7 @@ void TRpRTFExportFilter::TextOut(
     item.Y = Y;
     item.Alignment = Alignment;
     item.Text = EscapeText(Text);
-    item.RTFFont = fontIndex_.value(Font.family.toLower(), -1);
+    item.RTFFont = FontIndexOf(Font.family);
     item.FontColor = Font.color;
     item.FontStyle = Font.style;
     item.FontSize = int(std::nearbyint(std::abs(Font.size) * 2));

@@ -5,6 +5,11 @@
 // its font, size, style and colour.  Pages after the first begin with a page break.
 // Graphics are ignored.
 //
+// Fonts: the table lists the installed families.  A text's face is looked up there without
+// regard to case; a face the system draws with another installed family (an alias such as
+// Arial for its metric twin) refers to that family, so the document shows the fonts the
+// preview shows; a face the system does not know gets no font mark.
+//
 // Characters: the document is plain ASCII.  Windows-1252 characters above 127 are written as
 // \'hh and every other character as \uN? (N the signed UTF-16 unit), so nothing the user
 // typed is lost.
@@ -74,10 +79,13 @@ public:
 
 private:
     void Write(QByteArrayView bytes);
+    // Index of a face name in the system font list (see TextOut), -1 when none.
+    int FontIndexOf(const QString& face);
 
     std::unique_ptr<billora::ExportFile> file_;
     std::vector<SystemFont> fonts_;
-    QHash<QString, int> fontIndex_; // lower-case name -> index
+    QHash<QString, int> fontIndex_; // lower-case name -> index (-1: none), grows with lookups
+    QString defaultFamily_;         // what an unknown face is drawn with
     int lineCount_ = 0;
     long double rowHeight_ = 254.0L / 72.0L;
     long double pageLength_ = 0, pageWidth_ = 0, topMargin_ = 0, bottomMargin_ = 0, leftMargin_ = 0,

@@ -14,12 +14,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A face no system has: its texts carry no font mark.
+TFont UnknownFace()
+{
+    TFont f;
+    f.family = QStringLiteral("No Such Family");
+    return f;
+}
+
 struct Text {
     long double x;
     long double y;
     QString text;
     TAlignment alignment = taLeftJustify;
-    TFont font = TFont();
+    TFont font = UnknownFace();
 };
 
 // The document written for pages of texts, as a run calls the filter.
@@ -109,6 +117,25 @@ TEST(RtfFilter, FontTableListsInstalledFamilies)
     ASSERT_EQ(body.size(), 2);
     EXPECT_TRUE(body[1].startsWith("{\\plain\\tab\\plain\\f" + QByteArray::number(int(fonts.size()) - 1) + "\\fs20 x"))
         << body[1].toStdString();
+}
+
+// Arial is drawn with its metric twin on this system: the document names that family, as the
+// preview draws it.
+TEST(RtfFilter, AliasedFaceRefersToTheFamilyThatDrawsIt)
+{
+    const auto fonts = TRpRTFExportFilter::BuildSystemFontList();
+    const auto twin = std::find_if(
+        fonts.begin(), fonts.end(), [](const auto& f) { return f.Name == u"Liberation Sans"_s; });
+    ASSERT_NE(twin, fonts.end()) << "fonts-liberation is not installed";
+    TFont arial;
+    arial.family = u"Arial"_s;
+    const QList<QByteArray> body = Body(Export({ { { 100, 354, u"x"_s, taLeftJustify, arial } } }));
+    ASSERT_EQ(body.size(), 2);
+    EXPECT_TRUE(body[1].startsWith("{\\plain\\tab\\plain\\f" + QByteArray::number(int(twin - fonts.begin())) + "\\fs20 x"))
+        << body[1].toStdString();
+    // The list names families, never "Name [foundry]".
+    for (const auto& f : fonts)
+        EXPECT_FALSE(f.Name.contains(u'[')) << f.Name.toStdString();
 }
 
 struct RunCase {
