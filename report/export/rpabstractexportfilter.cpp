@@ -71,14 +71,20 @@ void TRpAbstractExportFilter::TextOut(
         if (it == fonts_.end())
             fonts_.push_back(Font);
     }
+    constexpr qsizetype ChunkSize = 32768;
+    if (chunks_.empty() || chunks_.back().size() + Text.size() > ChunkSize) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(std::max(ChunkSize, Text.size()));
+    }
     TTextEntry entry;
     entry.X = double(X);
     entry.Y = double(Y);
-    entry.TextStart = texts_.size();
-    entry.TextLength = int(Text.size());
-    entry.Alignment = Alignment;
-    entry.FontIndex = fontIndex;
-    texts_.append(Text);
+    entry.Chunk = quint32(chunks_.size() - 1);
+    entry.TextStart = quint32(chunks_.back().size());
+    entry.TextLength = qint32(Text.size());
+    entry.Alignment = quint8(Alignment);
+    entry.FontIndex = quint16(std::min(fontIndex, 0xFFFF));
+    chunks_.back().append(Text);
     entries_.push_back(entry);
 }
 
@@ -126,17 +132,19 @@ void TRpAbstractExportFilter::ProcessPage()
     pageProcessed_ = true;
     TRpPositions columns;
     columns.BeginUpdate();
+    columns.Reserve(entries_.size());
     for (const TTextEntry& e : entries_)
         columns.AddPosition(e.X);
     columns.EndUpdate();
     TRpPositions rows;
     rows.BeginUpdate();
+    rows.Reserve(entries_.size());
     for (const TTextEntry& e : entries_)
         rows.AddPosition(e.Y);
     rows.EndUpdate();
     for (TTextEntry& e : entries_) {
-        e.Column = columns.PositionNumber(e.X);
-        e.Row = rows.PositionNumber(e.Y);
+        e.X = columns.PositionNumber(e.X);
+        e.Y = rows.PositionNumber(e.Y);
     }
     colCount_ = columns.Count();
     lineCount_ = rows.Count();
@@ -147,8 +155,6 @@ void TRpAbstractExportFilter::StorePage() { }
 
 void TRpAbstractExportFilter::ClearEntries()
 {
-    entries_.clear();
-    entries_.shrink_to_fit();
-    texts_.clear();
-    texts_.squeeze();
+    entries_ = {};
+    chunks_ = {};
 }

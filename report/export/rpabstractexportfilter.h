@@ -10,8 +10,9 @@
 // together as the first position, so such texts land in the first column or row instead of
 // vanishing.
 //
-// Memory: a continuous export is one page of the whole report, so an entry keeps only its
-// positions, alignment, a font index and a slice of one shared text buffer.
+// Memory: a continuous export is one page of the whole report (700,000 texts for 100,000
+// register rows), so an entry is 32 bytes: positions, alignment, a font index and a slice of
+// a text chunk.  Entries and chunks grow in blocks, never by copying what is there.
 //
 // Output: Start opens the file through CreateStream (an ExportFile: the target is replaced
 // only when Finish commits it); Finish calls CloseStream.  Failures raise EInOutError.
@@ -22,26 +23,30 @@
 #include <QString>
 #include <QStringView>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
-// One text of the page.  X and Y are native units until the page is laid out; then Column
-// and Row hold the numbers given to them.
+// One text of the page.  X and Y are native units until the page is laid out; then they
+// hold the column and row numbers given to them.
 struct TTextEntry {
     double X = 0;
     double Y = 0;
-    int Column = 0;
-    int Row = 0;
-    qsizetype TextStart = 0; // in the filter's text buffer
-    int TextLength = 0;
-    TAlignment Alignment = taLeftJustify;
-    int FontIndex = 0; // into the filter's Fonts()
+    quint32 Chunk = 0; // the text: a slice of one of the filter's text chunks
+    quint32 TextStart = 0;
+    qint32 TextLength = 0;
+    quint16 FontIndex = 0; // into the filter's Fonts()
+    quint8 Alignment = taLeftJustify;
+
+    int Column() const { return int(X); }
+    int Row() const { return int(Y); }
 };
 
 // Distinct positions numbered in ascending order (see the class comment above).
 class TRpPositions {
 public:
     void BeginUpdate();
+    void Reserve(size_t n) { keys_.reserve(n); }
     // Only while updating; a position that rounds like one already added adds nothing.
     void AddPosition(double P);
     // Numbers the positions 1, 2, 3 ... in ascending order and ends the update.
@@ -85,10 +90,10 @@ protected:
     // Writes the laid-out page; nothing in the base.
     virtual void StorePage();
 
-    const std::vector<TTextEntry>& Entries() const { return entries_; }
+    const std::deque<TTextEntry>& Entries() const { return entries_; }
     QStringView TextOf(const TTextEntry& entry) const
     {
-        return QStringView(texts_).mid(entry.TextStart, entry.TextLength);
+        return QStringView(chunks_[entry.Chunk]).mid(entry.TextStart, entry.TextLength);
     }
     const std::vector<TFont>& Fonts() const { return fonts_; }
     billora::ExportFile& Stream();
@@ -96,8 +101,8 @@ protected:
 private:
     void ClearEntries();
 
-    std::vector<TTextEntry> entries_;
-    QString texts_;
+    std::deque<TTextEntry> entries_;
+    std::vector<QString> chunks_;
     std::vector<TFont> fonts_;
     std::unique_ptr<billora::ExportFile> stream_;
     int lineCount_ = 0;

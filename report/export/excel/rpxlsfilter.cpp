@@ -172,7 +172,7 @@ void TRpXLSFilter::StorePage()
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const TTextEntry& ea = Entries()[size_t(a)];
         const TTextEntry& eb = Entries()[size_t(b)];
-        return ea.Row != eb.Row ? ea.Row < eb.Row : ea.Column < eb.Column;
+        return ea.Row() != eb.Row() ? ea.Row() < eb.Row() : ea.Column() < eb.Column();
     });
 
     TRpPrinter* recorder = Owner() ? Owner()->Printer() : nullptr;
@@ -189,11 +189,11 @@ void TRpXLSFilter::StorePage()
             }
         }
         int lastColumn = 0;
-        for (; next < order.size() && Entries()[size_t(order[next])].Row == n; ++next) {
+        for (; next < order.size() && Entries()[size_t(order[next])].Row() == n; ++next) {
             const TTextEntry& e = Entries()[size_t(order[next])];
-            if (e.Column == lastColumn)
+            if (e.Column() == lastColumn)
                 continue; // a later text in the same cell
-            lastColumn = e.Column;
+            lastColumn = e.Column();
             const QStringView text = TextOf(e);
             if (text.isEmpty())
                 continue;
@@ -202,9 +202,9 @@ void TRpXLSFilter::StorePage()
             bool ok = false;
             const double value = locale_.toDouble(t.trimmed(), &ok);
             if (ok && std::isfinite(value))
-                WriteCell(ckNumber, row, e.Column - 1, text.toString());
+                WriteCell(ckNumber, row, e.Column() - 1, text.toString());
             else
-                WriteCell(ckText, row, e.Column - 1, text.toString());
+                WriteCell(ckText, row, e.Column() - 1, text.toString());
         }
         ++row;
     }
