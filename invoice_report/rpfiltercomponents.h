@@ -5,11 +5,10 @@
 // the document filter's name and extension ("HTML document" / "HTM", "Text file" / "TXT",
 // "PDF document" / "PDF", "RTF File" / "RTF", "Excel spreadsheet" / "XLS").
 //
-// The document writers themselves are not part of this build yet.  Until they are, the class
-// each component registers carries the writer's name, extension and continuity but refuses to
-// run: its Start raises ERpError naming the format, so choosing it in the save dialog gives a
-// clear message and writes no file (rather than an empty file reported as a success).  When a
-// writer arrives, its component moves beside it and registers the real class.
+// Each component registers its writer: TRpGHTMLDocumentFilter, TRpAsciiExportFilter,
+// TRpPDFDocumentFilter, TRpRTFExportFilter, TRpXLSFilter.  The HTML component's settings are
+// its own; the save command makes a new document filter for every export, which starts from
+// the document filter's defaults.
 //
 // Components are QObjects owned by their form (the QObject parent); the name is the
 // component name ("RpHTMLFilter1").  The settings they carry are kept as plain values.
@@ -45,6 +44,8 @@ class TRpPDFFilter : public QObject, public TRpExportFilterComponent {
 public:
     explicit TRpPDFFilter(QObject* owner = nullptr);
 
+    // Kept with the form; it makes no difference to the file (pictures are always written
+    // uncompressed).
     bool CompressionOn = false;
 };
 

@@ -9,6 +9,7 @@ packages=(
   fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  qpdf poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

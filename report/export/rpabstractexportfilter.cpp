@@ -123,7 +123,7 @@ void TRpAbstractExportFilter::CloseStream()
 billora::ExportFile& TRpAbstractExportFilter::Stream()
 {
     if (!stream_)
-        throw EInOutError(u"Cannot write \"%1\": the export has not been started"_s.arg(FileName()));
+        throw EInOutError(u"Cannot write the file '%1': the export has not been started"_s.arg(FileName()));
     return *stream_;
 }
 

@@ -82,8 +82,7 @@ TEST(InvoiceReport, FindsTheFirstInvoiceWithANumber)
 }
 
 // The five formats are offered while the form exists, in its order of creation, and leave
-// with it.  Each either writes its file or, when its writer is not in this build, is refused
-// plainly and writes nothing; HTML, RTF and the spreadsheet always write.
+// with it; each one writes its file.
 TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
 {
     const auto names = [] {
@@ -105,23 +104,14 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
         form.Open(db.Connection(), id, u"1.00"_s);
         form.Report1->SetPrinter(std::make_unique<TRpPrinter>());
         QTemporaryDir dir;
-        QStringList written;
         for (int index = 2; index < 2 + 5; ++index) {
             const QString extension = ExportFilterLibrary().Filters()[size_t(before.size() + index - 2)]->Extension;
             const QString file = dir.filePath(u"out."_s + extension);
-            try {
-                ExportThroughLibrary(ExportFilterLibrary(), int(before.size()) + index, file,
-                    [&](TRpExportFilter* filter) { form.Report1->ExportToFilter(filter); });
-                EXPECT_GT(QFileInfo(file).size(), 0) << "export " << index << " reported success without a file";
-                written << extension;
-            } catch (const ERpError& e) {
-                EXPECT_TRUE(e.Message().contains(u"not available"_s)) << e.Message().toStdString();
-                EXPECT_FALSE(QFile::exists(file));
-            }
+            EXPECT_TRUE(ExportThroughLibrary(ExportFilterLibrary(), int(before.size()) + index, file,
+                [&](TRpExportFilter* filter) { form.Report1->ExportToFilter(filter); }));
+            EXPECT_GT(QFileInfo(file).size(), 0) << extension.toStdString();
             EXPECT_FALSE(form.Report1->Running);
         }
-        for (const QString& extension : { u"HTM"_s, u"RTF"_s, u"XLS"_s })
-            EXPECT_TRUE(written.contains(extension)) << extension.toStdString();
     }
     EXPECT_EQ(names(), before);
 }

@@ -128,7 +128,7 @@ void TRpXLSFilter::SetGlobRow(int row)
 void TRpXLSFilter::WriteCell(TCellKind Kind, int Row, int Col, const QString& Text)
 {
     if (Row < 0 || Row > MaxCellIndex || Col < 0 || Col > MaxCellIndex)
-        throw EInOutError(u"Cannot write \"%1\": cell row %2, column %3 lies beyond what a spreadsheet of "
+        throw EInOutError(u"Cannot write the file '%1': cell row %2, column %3 lies beyond what a spreadsheet of "
                           "this format holds (%4 rows and columns)"_s.arg(FileName())
                               .arg(Row + 1)
                               .arg(Col + 1)
@@ -159,7 +159,7 @@ void TRpXLSFilter::StorePage()
     int row = GlobRow();
     const bool firstPage = row == 0;
     if (row + LineCount() - 1 > MaxCellIndex || ColCount() - 1 > MaxCellIndex)
-        throw EInOutError(u"Cannot write \"%1\": the report needs %2 rows and %3 columns, a spreadsheet of "
+        throw EInOutError(u"Cannot write the file '%1': the report needs %2 rows and %3 columns, a spreadsheet of "
                           "this format holds at most %4 of each"_s.arg(FileName())
                               .arg(row + LineCount())
                               .arg(ColCount())
