@@ -72,11 +72,4 @@ void ExportFile::Commit()
     committed_ = true;
 }
 
-void WriteWholeFile(const QString& fileName, QByteArrayView bytes)
-{
-    ExportFile file(fileName);
-    file.Write(bytes);
-    file.Commit();
-}
-
 } // namespace billora

@@ -45,8 +45,4 @@ private:
     bool committed_ = false;
 };
 
-// Writes `bytes` as the whole file `fileName` through the same safe route (a picture beside
-// an HTML page).  Raises EInOutError naming the file.
-void WriteWholeFile(const QString& fileName, QByteArrayView bytes);
-
 } // namespace billora

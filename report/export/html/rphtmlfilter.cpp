@@ -23,9 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTemporaryFile>
 #include <QUrl>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,11 +86,9 @@ TRpGHTMLDocumentFilter::TRpGHTMLDocumentFilter(const QString& FileName)
 
 TRpGHTMLDocumentFilter::~TRpGHTMLDocumentFilter()
 {
-    if (finished_)
-        return;
-    // The page was never put in place: its pictures would only be litter.
-    for (const QString& file : pictureFiles_)
-        QFile::remove(file);
+    // Pictures of an export that did not finish were never put in place.
+    for (const QString& staged : stagedPictures_)
+        QFile::remove(staged);
 }
 
 QString TRpGHTMLDocumentFilter::GetDescription() const
@@ -180,7 +181,6 @@ void TRpGHTMLDocumentFilter::WriteLine(const QString& line)
 void TRpGHTMLDocumentFilter::Start(int PaperWidth, int PaperLength, const TFont& Font)
 {
     TRpGAbstractExportFilter::Start(PaperWidth, PaperLength, Font);
-    finished_ = false;
     measure_ = std::make_unique<billora::TextMeasure>();
     WriteLine(u"<html>"_s);
     WriteLine(u"<head>"_s);
@@ -199,8 +199,16 @@ void TRpGHTMLDocumentFilter::Finish()
 {
     WriteLine(u"</body>"_s);
     WriteLine(u"</html>"_s);
+    // The pictures take their places first, then the page that shows them.
+    for (qsizetype i = 0; i < pictureFiles_.size(); ++i) {
+        if (std::rename(QFile::encodeName(stagedPictures_[i]).constData(),
+                QFile::encodeName(pictureFiles_[i]).constData())
+            != 0)
+            throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(pictureFiles_[i], qt_error_string(errno)));
+        stagedPictures_[i].clear();
+    }
+    stagedPictures_.clear();
     TRpGAbstractExportFilter::Finish();
-    finished_ = true;
 }
 
 int TRpGHTMLDocumentFilter::DeviceXOf(long double x) const
@@ -322,9 +330,29 @@ void TRpGHTMLDocumentFilter::PictureBlock(
     } else {
         full = pageDir.filePath(fileName);
     }
-    billora::WriteWholeFile(full, billora::EncodeJpeg(image, 75, full));
-    if (!pictureFiles_.contains(full))
+    // Staged beside its place until the page is finished: a failed export leaves the pictures
+    // an earlier page shows as they were.  Printed again, the control's picture replaces the
+    // staged one (the last print wins).
+    const QByteArray jpeg = billora::EncodeJpeg(image, 75, full);
+    QTemporaryFile staged(full + u".XXXXXX"_s);
+    staged.setAutoRemove(false);
+    errno = 0;
+    if (!staged.open() || staged.write(jpeg) != jpeg.size() || !staged.flush()) {
+        const QString reason = errno != 0 ? qt_error_string(errno) : staged.errorString();
+        staged.remove();
+        throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(full, reason));
+    }
+    staged.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::ReadOther);
+    staged.close();
+    const qsizetype known = pictureFiles_.indexOf(full);
+    if (known >= 0) {
+        QFile::remove(stagedPictures_[known]);
+        stagedPictures_[known] = staged.fileName();
+    } else {
         pictureFiles_ << full;
+        stagedPictures_ << staged.fileName();
+    }
     const QString src = QDir::isAbsolutePath(PictureDir) && !PictureDir.trimmed().isEmpty()
         ? relative
         : QString::fromUtf8(QUrl::toPercentEncoding(relative, "/"));

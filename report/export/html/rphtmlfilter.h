@@ -13,9 +13,9 @@
 // Settings belong to the filter object; a new filter starts from the defaults below, so an
 // export never depends on what another one did.
 //
-// Failure: EInOutError when the page or a picture cannot be written.  The page goes through
-// an ExportFile, so the target is replaced only when Finish succeeds; pictures this export
-// wrote are removed again when the export does not finish.
+// Failure: EInOutError when the page or a picture cannot be written.  The page and its
+// pictures are written to temporary files beside their places and put in place only when
+// Finish succeeds, so a failed export leaves the earlier page and its pictures as they were.
 
 #include "report/controls/rpgraphics.h"
 #include "report/export/rpgabstractexportfilter.h"
@@ -62,7 +62,8 @@ public:
     QString ExtraBody;
     int NextPicNumber = 0;
 
-    // The picture files this export has written, in the order written (full paths).
+    // The picture files this export writes, in the order first written (full paths); they are
+    // in place once Finish has succeeded.
     const QStringList& PictureFiles() const { return pictureFiles_; }
 
     // "#RRGGBB" of a colour; an invalid colour (a system colour) gives "#000000".
@@ -91,6 +92,6 @@ private:
 
     std::unique_ptr<billora::TextMeasure> measure_;
     QStringList pictureFiles_;
+    QStringList stagedPictures_; // temporary files beside pictureFiles_, same order
     int unnamedPictures_ = 0;
-    bool finished_ = false;
 };

@@ -321,6 +321,29 @@ TEST(HtmlFilter, PicturesLieBesideThePageUnderItsName)
     EXPECT_EQ(QDir::currentPath(), cwdBefore);
 }
 
+// The same control printed twice writes one file; its last picture wins.
+TEST(HtmlFilter, SameControlTwiceKeepsTheLastPicture)
+{
+    QTemporaryDir dir;
+    auto logo = Picture(u"Logo"_s, Qt::red);
+    const QString page = Export(
+        [&](TRpGHTMLDocumentFilter& f) {
+            f.AcceptGraphic(0, 0, logo.get());
+            QImage blue(20, 10, QImage::Format_RGB32);
+            blue.fill(Qt::blue);
+            TPicture picture;
+            picture.SetImage(blue);
+            logo->SetPicture(picture);
+            f.AcceptGraphic(0, 100, logo.get());
+        },
+        dir.filePath(u"twice.htm"_s));
+    EXPECT_EQ(page.count(u"src=\"twice_Logo.jpg\""_s), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList { u"twice.htm"_s, u"twice_Logo.jpg"_s }));
+    QFile f(dir.filePath(u"twice_Logo.jpg"_s));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_GT(billora::DecodeJpeg(f.readAll(), u"twice"_s).pixelColor(10, 5).blue(), 200);
+}
+
 TEST(HtmlFilter, PictureDirIsTakenRelativeToThePage)
 {
     QTemporaryDir dir;
@@ -367,7 +390,8 @@ TEST(HtmlFilter, FileThatCannotBeCreatedRaisesAndWritesNothing)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-// A run that fails after a picture was written leaves the old page and no stray pictures.
+// A run that fails after a picture was made leaves the old page with its old picture and no
+// stray files.
 TEST(HtmlFilter, FailedRunLeavesTheOldPageAndNoPictures)
 {
     QObject form;
@@ -385,8 +409,8 @@ TEST(HtmlFilter, FailedRunLeavesTheOldPageAndNoPictures)
     report->SetPrinter(std::make_unique<TRpPrinter>());
     QTemporaryDir dir;
     const QString file = dir.filePath(u"keep.htm"_s);
-    {
-        QFile old(file);
+    for (const QString& name : { file, dir.filePath(u"keep_Logo.jpg"_s) }) {
+        QFile old(name);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("previous");
     }
@@ -396,7 +420,8 @@ TEST(HtmlFilter, FailedRunLeavesTheOldPageAndNoPictures)
         EXPECT_EQ(filter.PictureFiles(), QStringList { dir.filePath(u"keep_Logo.jpg"_s) });
     }
     EXPECT_EQ(ReadAll(file), u"previous"_s);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { u"keep.htm"_s });
+    EXPECT_EQ(ReadAll(dir.filePath(u"keep_Logo.jpg"_s)), u"previous"_s);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList { u"keep.htm"_s, u"keep_Logo.jpg"_s }));
 }
 
 } // namespace
