@@ -69,8 +69,8 @@ public:
     ~TRpAbstractExportFilter() override;
 
     void Start(int PaperWidth, int PaperLength, const TFont& Font) override;
-    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor, TAlignment Alignment,
-        const QString& Text) override;
+    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
+        TAlignment Alignment, const QString& Text) override;
     void EndPage() override;
     void NewPage() override;
     void Finish() override;

@@ -47,7 +47,8 @@ ProgramRun Execute(const QString& program, const QStringList& args, int timeoutM
         p.waitForFinished();
         return { -1, u"timed out"_s };
     }
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll()) };
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromLocal8Bit(p.readAll()) };
 }
 
 class Interop : public ::testing::Test {
@@ -83,8 +84,8 @@ protected:
     {
         const QString profile = QDir(tmp.path()).filePath(u"soffice-profile"_s);
         const ProgramRun r = Execute(u"soffice"_s,
-            { u"-env:UserInstallation=file://"_s + profile, u"--headless"_s, u"--norestore"_s, u"--convert-to"_s, to,
-                u"--outdir"_s, outDir, file });
+            { u"-env:UserInstallation=file://"_s + profile, u"--headless"_s, u"--norestore"_s,
+                u"--convert-to"_s, to, u"--outdir"_s, outDir, file });
         EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
         const QString result
             = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + to.section(u':', 0, 0));
@@ -100,9 +101,10 @@ protected:
         const QString profile = QDir(tmp.path()).filePath(u"chromium-profile-%1"_s.arg(++screenshots));
         QDir().mkpath(profile);
         const ProgramRun r = Execute(u"chromium"_s,
-            { u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--disable-quic"_s, u"--no-first-run"_s,
-                u"--disable-background-networking"_s, u"--disable-component-update"_s, u"--disable-sync"_s,
-                u"--user-data-dir="_s + profile, u"--hide-scrollbars"_s, u"--force-device-scale-factor=1"_s,
+            { u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--disable-quic"_s,
+                u"--no-first-run"_s, u"--disable-background-networking"_s, u"--disable-component-update"_s,
+                u"--disable-sync"_s, u"--user-data-dir="_s + profile, u"--hide-scrollbars"_s,
+                u"--force-device-scale-factor=1"_s,
                 u"--window-size=%1,%2"_s.arg(size.width()).arg(size.height()), u"--screenshot="_s + png,
                 QUrl::fromLocalFile(page).toString() });
         EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
@@ -158,7 +160,8 @@ TEST_F(Interop, SpreadsheetGivesAmountsAsNumbersInTheirOwnCells)
         filter.SetLocale(QLocale::c());
         ExportInvoice(filter);
     }
-    const QList<QStringList> rows = CsvRows(Soffice(xls, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"_s));
+    const QList<QStringList> rows
+        = CsvRows(Soffice(xls, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"_s));
     const auto rowOf = [&](const QString& first) {
         for (qsizetype i = 0; i < rows.size(); ++i)
             if (!rows[i].isEmpty() && Filled(rows[i]).value(0) == first)
@@ -176,9 +179,12 @@ TEST_F(Interop, SpreadsheetGivesAmountsAsNumbersInTheirOwnCells)
     const qsizetype total = rowOf(u"Invoice Total:"_s);
     ASSERT_TRUE(heading >= 0 && consulting >= 0 && paint >= 0 && ink >= 0 && total >= 0);
     EXPECT_TRUE(heading < consulting && consulting < paint && paint < ink && ink < total);
-    EXPECT_EQ(Filled(rows[heading]), (QStringList { u"Products and Services"_s, u"Cost"_s, u"Quantity"_s, u"Tax %"_s, u"Total"_s }));
-    EXPECT_EQ(Filled(rows[consulting]), (QStringList { u"Consulting"_s, u"95"_s, u"EUR"_s, u"2"_s, u"10"_s, u"209"_s }));
-    EXPECT_EQ(Filled(rows[paint]), (QStringList { u"Ölfarbe ?? & <Co>"_s, u"1.25"_s, u"EUR"_s, u"3"_s, u"0"_s, u"3.75"_s }));
+    EXPECT_EQ(Filled(rows[heading]),
+        (QStringList { u"Products and Services"_s, u"Cost"_s, u"Quantity"_s, u"Tax %"_s, u"Total"_s }));
+    EXPECT_EQ(Filled(rows[consulting]),
+        (QStringList { u"Consulting"_s, u"95"_s, u"EUR"_s, u"2"_s, u"10"_s, u"209"_s }));
+    EXPECT_EQ(Filled(rows[paint]),
+        (QStringList { u"Ölfarbe ?? & <Co>"_s, u"1.25"_s, u"EUR"_s, u"3"_s, u"0"_s, u"3.75"_s }));
     EXPECT_EQ(Filled(rows[ink]), (QStringList { u"Ink"_s, u"2.35"_s, u"EUR"_s, u"1"_s, u"0"_s, u"2.35"_s }));
     EXPECT_EQ(Filled(rows[total]), (QStringList { u"Invoice Total:"_s, u"237.1"_s }));
     for (const QString& amount : { u"95"_s, u"2"_s, u"10"_s, u"209"_s }) {
@@ -204,8 +210,8 @@ TEST_F(Interop, RtfReadsAsTheInvoicesWordsInOrder)
     // Rows in the order of the page, texts of a row from left to right.
     const QStringList expected { u"Invoice"_s, u"Number"_s, u"7"_s, u"INVOICE"_s, u"Products"_s, u"and"_s,
         u"Services"_s, u"Cost"_s, u"Quantity"_s, u"Tax"_s, u"%"_s, u"Total"_s, u"Consulting"_s, u"95.00"_s,
-        u"EUR"_s, u"2"_s, u"10.00"_s, u"209.00"_s, u"Ölfarbe"_s, u"中文"_s, u"&"_s, u"<Co>"_s, u"1.25"_s, u"3"_s,
-        u"Ink"_s, u"2.35"_s, u"Reimbursable"_s, u"Expenses"_s, u"Travel"_s, u"Invoice"_s, u"Total:"_s,
+        u"EUR"_s, u"2"_s, u"10.00"_s, u"209.00"_s, u"Ölfarbe"_s, u"中文"_s, u"&"_s, u"<Co>"_s, u"1.25"_s,
+        u"3"_s, u"Ink"_s, u"2.35"_s, u"Reimbursable"_s, u"Expenses"_s, u"Travel"_s, u"Invoice"_s, u"Total:"_s,
         u"237.10"_s, u"Payment"_s, u"within"_s, u"30"_s, u"days."_s, u"Page"_s, u"1"_s };
     qsizetype at = 0;
     for (const QString& w : expected) {
@@ -273,7 +279,8 @@ TEST_F(Interop, HtmlScreenshotMatchesThePageRender)
         }
     }
     ASSERT_GT(inkedRender, 50);
-    EXPECT_GT(double(inkedBoth) / inkedRender, 0.85) << "blocks with ink in both: " << inkedBoth << " of " << inkedRender;
+    EXPECT_GT(double(inkedBoth) / inkedRender, 0.85)
+        << "blocks with ink in both: " << inkedBoth << " of " << inkedRender;
     EXPECT_LT(diff / inkA, 0.6) << "ink difference relative to the render's ink";
 }
 
@@ -310,10 +317,12 @@ TEST_F(Interop, HtmlPicturesLoad)
     QFile page(htm);
     page.open(QIODevice::ReadOnly);
     const QString html = QString::fromUtf8(page.readAll());
-    const QRegularExpressionMatch m
-        = QRegularExpression(u"left:(\\d+)px;top:(\\d+)px;\"><img src=\"[^\"]+\" width=(\\d+) height=(\\d+)"_s).match(html);
+    const QRegularExpressionMatch m = QRegularExpression(
+        u"left:(\\d+)px;top:(\\d+)px;\"><img src=\"[^\"]+\" width=(\\d+) height=(\\d+)"_s)
+                                          .match(html);
     ASSERT_TRUE(m.hasMatch()) << html.toStdString();
-    const QPoint centre(m.captured(1).toInt() + m.captured(3).toInt() / 2, m.captured(2).toInt() + m.captured(4).toInt() / 2);
+    const QPoint centre(
+        m.captured(1).toInt() + m.captured(3).toInt() / 2, m.captured(2).toInt() + m.captured(4).toInt() / 2);
     const QColor c = shot.pixelColor(centre);
     EXPECT_GT(c.red(), 180);
     EXPECT_LT(c.green(), 60) << "the picture did not load";

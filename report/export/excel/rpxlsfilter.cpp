@@ -128,11 +128,12 @@ void TRpXLSFilter::SetGlobRow(int row)
 void TRpXLSFilter::WriteCell(TCellKind Kind, int Row, int Col, const QString& Text)
 {
     if (Row < 0 || Row > MaxCellIndex || Col < 0 || Col > MaxCellIndex)
-        throw EInOutError(u"Cannot write the file '%1': cell row %2, column %3 lies beyond what a spreadsheet of "
-                          "this format holds (%4 rows and columns)"_s.arg(FileName())
-                              .arg(Row + 1)
-                              .arg(Col + 1)
-                              .arg(MaxCellIndex + 1));
+        throw EInOutError(
+            u"Cannot write the file '%1': cell row %2, column %3 lies beyond what a spreadsheet of "
+            "this format holds (%4 rows and columns)"_s.arg(FileName())
+                .arg(Row + 1)
+                .arg(Col + 1)
+                .arg(MaxCellIndex + 1));
     QByteArray data = CellHead(Row, Col);
     if (Kind == ckNumber) {
         QString t = Text;
@@ -159,11 +160,12 @@ void TRpXLSFilter::StorePage()
     int row = GlobRow();
     const bool firstPage = row == 0;
     if (row + LineCount() - 1 > MaxCellIndex || ColCount() - 1 > MaxCellIndex)
-        throw EInOutError(u"Cannot write the file '%1': the report needs %2 rows and %3 columns, a spreadsheet of "
-                          "this format holds at most %4 of each"_s.arg(FileName())
-                              .arg(row + LineCount())
-                              .arg(ColCount())
-                              .arg(MaxCellIndex + 1));
+        throw EInOutError(
+            u"Cannot write the file '%1': the report needs %2 rows and %3 columns, a spreadsheet of "
+            "this format holds at most %4 of each"_s.arg(FileName())
+                .arg(row + LineCount())
+                .arg(ColCount())
+                .arg(MaxCellIndex + 1));
 
     // The first text of each cell: entries ordered by row and column, arrival order kept.
     std::vector<int> order(Entries().size());

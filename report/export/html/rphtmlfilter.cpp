@@ -204,7 +204,8 @@ void TRpGHTMLDocumentFilter::Finish()
         if (std::rename(QFile::encodeName(stagedPictures_[i]).constData(),
                 QFile::encodeName(pictureFiles_[i]).constData())
             != 0)
-            throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(pictureFiles_[i], qt_error_string(errno)));
+            throw EInOutError(
+                u"Cannot write the file '%1': %2"_s.arg(pictureFiles_[i], qt_error_string(errno)));
         stagedPictures_[i].clear();
     }
     stagedPictures_.clear();
@@ -315,7 +316,8 @@ void TRpGHTMLDocumentFilter::PictureBlock(
     if (image.isNull())
         return; // nothing to show: no block rather than a broken picture
     // Named after the page, so another export into the same folder keeps its own pictures.
-    const QString pageBase = FileName().isEmpty() ? QString() : QFileInfo(FileName()).completeBaseName() + u'_';
+    const QString pageBase
+        = FileName().isEmpty() ? QString() : QFileInfo(FileName()).completeBaseName() + u'_';
     const QString fileName = pageBase + baseName + u".jpg"_s;
     QString relative = fileName;
     QString full;
@@ -342,8 +344,8 @@ void TRpGHTMLDocumentFilter::PictureBlock(
         staged.remove();
         throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(full, reason));
     }
-    staged.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther);
+    staged.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     staged.close();
     const qsizetype known = pictureFiles_.indexOf(full);
     if (known >= 0) {
@@ -356,9 +358,9 @@ void TRpGHTMLDocumentFilter::PictureBlock(
     const QString src = QDir::isAbsolutePath(PictureDir) && !PictureDir.trimmed().isEmpty()
         ? relative
         : QString::fromUtf8(QUrl::toPercentEncoding(relative, "/"));
-    WriteLine(u"<DIV style=\"position:absolute;left:"_s + Px(left) + u"px;top:"_s + Px(top) + u"px;\"><img src=\""_s
-        + EscapeAttribute(src) + u"\" width="_s + Px(size.width()) + u" height="_s + Px(size.height())
-        + u"></div>"_s);
+    WriteLine(u"<DIV style=\"position:absolute;left:"_s + Px(left) + u"px;top:"_s + Px(top)
+        + u"px;\"><img src=\""_s + EscapeAttribute(src) + u"\" width="_s + Px(size.width()) + u" height="_s
+        + Px(size.height()) + u"></div>"_s);
 }
 
 void TRpGHTMLDocumentFilter::AcceptGraphic(long double X, long double Y, TRpControl* Control)

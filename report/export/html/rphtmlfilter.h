@@ -41,8 +41,8 @@ public:
 
     void Start(int PaperWidth, int PaperLength, const TFont& Font) override;
     void Finish() override;
-    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor, TAlignment Alignment,
-        const QString& Text) override;
+    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
+        TAlignment Alignment, const QString& Text) override;
     // X, Y: the control's top-left corner in device pixels.
     void AcceptGraphic(long double X, long double Y, TRpControl* Control) override;
 
@@ -76,8 +76,7 @@ public:
     // Size of a database picture's block: picture `picture` (pixels) in a control of `box`
     // pixels (see the database picture controls' FitMode and Stretch).
     enum TDBPictureKind { dbkDBImage, dbkGrDBImage };
-    static QSize DBPictureSize(
-        TDBPictureKind kind, bool stretch, TFitMode fitMode, QSize box, QSize picture);
+    static QSize DBPictureSize(TDBPictureKind kind, bool stretch, TFitMode fitMode, QSize box, QSize picture);
 
 private:
     int DeviceXOf(long double x) const;

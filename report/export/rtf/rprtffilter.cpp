@@ -195,8 +195,8 @@ void TRpRTFExportFilter::Start(int PaperWidth, int PaperLength, const TFont& Fon
 
     QByteArray header = "{\\rtf1\\ansi\\deff0\\deftab720";
     if (pageLength_ > 0)
-        header += "\\paperh" + Num(RoundTwips(pageLength_)) + "\\paperw" + Num(RoundTwips(pageWidth_)) + "\\psz"
-            + Num(paperSize);
+        header += "\\paperh" + Num(RoundTwips(pageLength_)) + "\\paperw" + Num(RoundTwips(pageWidth_))
+            + "\\psz" + Num(paperSize);
     header += "\\margl" + Num(RoundTwips(leftMargin_)) + "\\margr" + Num(RoundTwips(rightMargin_)) + "\\margt"
         + Num(RoundTwips(topMargin_)) + "\\margb" + Num(RoundTwips(bottomMargin_));
     if (landscape)

@@ -31,9 +31,9 @@
 struct TRpRTFItem {
     QColor FontColor;
     quint8 FontStyle = 0; // billora::FontStyle bits
-    int FontSize = 20;    // half-points
-    int RTFFont = -1;     // index into the system font list, -1 when not installed
-    long double X = 0;    // native units
+    int FontSize = 20; // half-points
+    int RTFFont = -1; // index into the system font list, -1 when not installed
+    long double X = 0; // native units
     long double Y = 0;
     TAlignment Alignment = taLeftJustify;
     QByteArray Text; // escaped
@@ -57,8 +57,8 @@ public:
     void NewPage() override;
     void EndPage() override;
     void Finish() override;
-    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor, TAlignment Alignment,
-        const QString& Text) override;
+    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
+        TAlignment Alignment, const QString& Text) override;
 
     // A text with "\", "{" and "}" escaped and every character outside ASCII written as
     // \'hh (Windows-1252) or \uN?.
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<billora::ExportFile> file_;
     std::vector<SystemFont> fonts_;
     QHash<QString, int> fontIndex_; // lower-case name -> index (-1: none), grows with lookups
-    QString defaultFamily_;         // what an unknown face is drawn with
+    QString defaultFamily_; // what an unknown face is drawn with
     int lineCount_ = 0;
     long double rowHeight_ = 254.0L / 72.0L;
     long double pageLength_ = 0, pageWidth_ = 0, topMargin_ = 0, bottomMargin_ = 0, leftMargin_ = 0,

@@ -6,8 +6,8 @@
 
 #include "platform/error.h"
 #include "report/controls/rpdbtext.h"
-#include "report/expr/rpevenvironment.h"
 #include "report/export/excel/rpxlsfilter.h"
+#include "report/expr/rpevenvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +62,8 @@ Cells CellsOf(const std::vector<Record>& records)
         EXPECT_EQ(r.data.mid(4, 3), QByteArray(3, '\0'));
         if (r.type == 0x0003) {
             EXPECT_EQ(r.data.size(), 15);
-            out[{ row, col }] = u"N:"_s + QString::number(qFromLittleEndian<double>(r.data.constData() + 7), 'g', 15);
+            out[{ row, col }]
+                = u"N:"_s + QString::number(qFromLittleEndian<double>(r.data.constData() + 7), 'g', 15);
         } else {
             const int n = quint8(r.data.at(7));
             EXPECT_EQ(r.data.size(), n + 8) << "text cell length field disagrees with its bytes";
@@ -103,7 +104,8 @@ QByteArray Export(const std::vector<std::vector<Text>>& pages, const QLocale& lo
 
 TEST(XlsFilter, FileIsBeginningDimensionsCellsAndEnd)
 {
-    const std::vector<Record> records = Records(Export({ { { 100, 50, u"Invoice"_s }, { 900, 50, u"12.50"_s } } }));
+    const std::vector<Record> records
+        = Records(Export({ { { 100, 50, u"Invoice"_s }, { 900, 50, u"12.50"_s } } }));
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[0].type, 0x0809);
     EXPECT_EQ(records[0].data, QByteArray("\x00\x00\x10\x00\x00\x00", 6));
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(XlsFilter, XlsLayout,
         LayoutCase { "FirstTextWinsTheCell", { { 100, 10, u"first"_s }, { 100.4, 10.3, u"second"_s } },
             { { { 0, 0 }, u"T:first"_s } } },
         // An empty first text keeps the cell empty.
-        LayoutCase { "EmptyFirstTextLeavesTheCellEmpty", { { 100, 10, QString() }, { 100, 10, u"later"_s } }, {} },
+        LayoutCase {
+            "EmptyFirstTextLeavesTheCellEmpty", { { 100, 10, QString() }, { 100, 10, u"later"_s } }, {} },
         // A row whose only text is empty is still a row: the gap stays in the sheet.
         LayoutCase { "EmptyRowsAreKept", { { 100, 10, u"a"_s }, { 100, 20, QString() }, { 100, 30, u"b"_s } },
             { { { 0, 0 }, u"T:a"_s }, { { 2, 0 }, u"T:b"_s } } },
@@ -161,9 +164,10 @@ INSTANTIATE_TEST_SUITE_P(XlsFilter, XlsLayout,
         LayoutCase { "LongTextIsCutTo255Characters", { { 10, 10, Long300 } },
             { { { 0, 0 }, u"T:"_s + QString(255, u'x') } } },
         // Windows-1252 bytes; what it cannot hold is one "?" per character.
-        LayoutCase { "TextCellsAreWindows1252",
-            { { 10, 10, u"Grüße €5 — Ž 中文 \U0001F600"_s } },
-            { { { 0, 0 }, u"T:Gr\u00FC\u00DFe \u0080" u"5 \u0097 \u008E ?? ?"_s } } }),
+        LayoutCase { "TextCellsAreWindows1252", { { 10, 10, u"Grüße €5 — Ž 中文 \U0001F600"_s } },
+            { { { 0, 0 },
+                u"T:Gr\u00FC\u00DFe \u0080"
+                u"5 \u0097 \u008E ?? ?"_s } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A text of 255 characters whose last one is half of a surrogate pair is not split.
@@ -214,9 +218,11 @@ TEST(XlsFilter, SecondPageContinuesBelowTheFirst)
 {
     QObject form;
     TReport* report = MakeReport(&form);
-    const Cells cells = CellsOf(Records(Export(
-        { { { 100, 10, u"p1 a"_s }, { 100, 500, u"p1 b"_s } }, { { 300, 40, u"p2 a"_s } } }, QLocale::c(), report)));
-    EXPECT_EQ(cells, (Cells { { { 0, 0 }, u"T:p1 a"_s }, { { 1, 0 }, u"T:p1 b"_s }, { { 2, 0 }, u"T:p2 a"_s } }));
+    const Cells cells = CellsOf(
+        Records(Export({ { { 100, 10, u"p1 a"_s }, { 100, 500, u"p1 b"_s } }, { { 300, 40, u"p2 a"_s } } },
+            QLocale::c(), report)));
+    EXPECT_EQ(
+        cells, (Cells { { { 0, 0 }, u"T:p1 a"_s }, { { 1, 0 }, u"T:p1 b"_s }, { { 2, 0 }, u"T:p2 a"_s } }));
     const int index = report->Functions().IndexOf(TRpXLSFilter::GlobRowName);
     ASSERT_GE(index, 0);
     EXPECT_EQ(report->Functions().Entry(index)->Expression, u"3"_s);

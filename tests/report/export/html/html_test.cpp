@@ -62,11 +62,13 @@ TEST(HtmlFilter, PageIsUtf8WithAnEscapedTitle)
     QTemporaryDir dir;
     const QString file = dir.filePath(u"a&b <\"x\">.htm"_s);
     const QString page = Export(
-        [](TRpGHTMLDocumentFilter& f) { f.TextOut(0, 0, TFont(), Qt::white, taLeftJustify, u"Grüße 中文 😀"_s); },
+        [](TRpGHTMLDocumentFilter& f) {
+            f.TextOut(0, 0, TFont(), Qt::white, taLeftJustify, u"Grüße 中文 😀"_s);
+        },
         file);
     EXPECT_TRUE(page.startsWith(u"<html>\r\n<head>\r\n <meta charset=\"utf-8\">\r\n <title>"_s
-                                + QString(file).replace(u"&"_s, u"&amp;"_s).replace(u"<"_s, u"&lt;"_s).replace(u">"_s, u"&gt;"_s)
-                                + u"</title>\r\n</head>\r\n<body  bgcolor=\"#FFFFFF\" >\r\n"_s))
+        + QString(file).replace(u"&"_s, u"&amp;"_s).replace(u"<"_s, u"&lt;"_s).replace(u">"_s, u"&gt;"_s)
+        + u"</title>\r\n</head>\r\n<body  bgcolor=\"#FFFFFF\" >\r\n"_s))
         << page.toStdString();
     EXPECT_TRUE(page.contains(u"\r\nGrüße&nbsp;中文&nbsp;😀\r\n</DIV>\r\n"_s));
     EXPECT_TRUE(page.endsWith(u"</body>\r\n</html>\r\n"_s));
@@ -113,7 +115,8 @@ TEST_P(HtmlText, IsABlockAtItsPosition)
         left -= w;
     else if (c.alignment == taCenter)
         left -= w / 2;
-    EXPECT_EQ(lines[0], u"<div style=\"position:absolute;top:96px;left:%1px;"_s.arg(left) + c.style + u"\">"_s);
+    EXPECT_EQ(
+        lines[0], u"<div style=\"position:absolute;top:96px;left:%1px;"_s.arg(left) + c.style + u"\">"_s);
     EXPECT_EQ(lines[1], c.body);
     EXPECT_EQ(lines[2], u"</DIV>"_s);
 }
@@ -121,14 +124,14 @@ TEST_P(HtmlText, IsABlockAtItsPosition)
 using S = billora::FontStyle;
 
 INSTANTIATE_TEST_SUITE_P(HtmlFilter, HtmlText,
-    ::testing::Values(
-        TextCase { "EscapesInOrder", u"A & B <C>"_s, taLeftJustify, Font(0, Qt::black),
-            u"font-family:Arial;font-size:10pt;"_s, u"A&nbsp;&amp;&nbsp;B&nbsp;&lt;C&gt;"_s },
+    ::testing::Values(TextCase { "EscapesInOrder", u"A & B <C>"_s, taLeftJustify, Font(0, Qt::black),
+                          u"font-family:Arial;font-size:10pt;"_s, u"A&nbsp;&amp;&nbsp;B&nbsp;&lt;C&gt;"_s },
         TextCase { "EntityTextIsEscapedOnce", u"&nbsp; &amp;"_s, taLeftJustify, Font(0, Qt::black),
             u"font-family:Arial;font-size:10pt;"_s, u"&amp;nbsp;&nbsp;&amp;amp;"_s },
         TextCase { "RedBoldItalic", u"x"_s, taLeftJustify, Font(S::Bold | S::Italic, QColor(255, 0, 0)),
             u"font-family:Arial;font-size:10pt;font-style:italic;font-weight:bold;color:#FF0000;"_s, u"x"_s },
-        TextCase { "UnderlineAndStrikeOut", u"x"_s, taLeftJustify, Font(S::Underline | S::StrikeOut, Qt::black),
+        TextCase { "UnderlineAndStrikeOut", u"x"_s, taLeftJustify,
+            Font(S::Underline | S::StrikeOut, Qt::black),
             u"font-family:Arial;font-size:10pt;text-decoration:underline line-through;"_s, u"x"_s },
         TextCase { "ColourDigitsInRgbOrder", u"x"_s, taLeftJustify, Font(0, QColor(0x12, 0xAB, 0x0C)),
             u"font-family:Arial;font-size:10pt;color:#12AB0C;"_s, u"x"_s },
@@ -136,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(HtmlFilter, HtmlText,
         TextCase { "SystemColourIsBlack", u"x"_s, taLeftJustify, Font(0, QColor()),
             u"font-family:Arial;font-size:10pt;color:#000000;"_s, u"x"_s },
         TextCase { "FaceNameTrimmedAndQuoteEscaped", u"x"_s, taLeftJustify,
-            Font(0, Qt::black, u" Odd\"Face "_s, 8.5), u"font-family:Odd&quot;Face;font-size:8.5pt;"_s, u"x"_s },
+            Font(0, Qt::black, u" Odd\"Face "_s, 8.5), u"font-family:Odd&quot;Face;font-size:8.5pt;"_s,
+            u"x"_s },
         TextCase { "RightEndsAtTheAnchor", u"Total 1,234.50"_s, taRightJustify, Font(0, Qt::black),
             u"font-family:Arial;font-size:10pt;"_s, u"Total&nbsp;1,234.50"_s },
         TextCase { "CentreOnTheAnchor", u"Centred title"_s, taCenter, Font(S::Bold, Qt::black),
@@ -206,8 +210,9 @@ TEST_P(HtmlGraphic, BecomesItsBlocks)
 {
     const std::unique_ptr<TRpControl> control = GetParam().make();
     QTemporaryDir dir;
-    const QStringList lines = BodyLines(
-        Export([&](TRpGHTMLDocumentFilter& f) { f.AcceptGraphic(10.7, 20.5, control.get()); }, dir.filePath(u"g.htm"_s)));
+    const QStringList lines
+        = BodyLines(Export([&](TRpGHTMLDocumentFilter& f) { f.AcceptGraphic(10.7, 20.5, control.get()); },
+            dir.filePath(u"g.htm"_s)));
     EXPECT_EQ(lines, GetParam().blocks);
 }
 
@@ -217,9 +222,11 @@ std::unique_ptr<TRpControl> Shape(TRpShapeType kind, billora::BrushStyle brush, 
         TBrush { QColor(255, 255, 0), brush });
 }
 
-const QString Line = u"<DIV style=\"position:absolute;left:%1px;top:%2px;height:2px;z-index:1;\"><hr width=\"100\" size=\"2\" "
+const QString Line = u"<DIV style=\"position:absolute;left:%1px;top:%2px;height:2px;z-index:1;\"><hr "
+                     u"width=\"100\" size=\"2\" "
                      "color=\"#0000FF\"></div>"_s;
-const QString Bar = u"<DIV style=\"position:absolute;left:%1px;top:%2px;height:%3px;width:%4px; background-color: %5\"></div>"_s;
+const QString Bar
+    = u"<DIV style=\"position:absolute;left:%1px;top:%2px;height:%3px;width:%4px; background-color: %5\"></div>"_s;
 
 INSTANTIATE_TEST_SUITE_P(HtmlFilter, HtmlGraphic,
     ::testing::Values(
@@ -234,13 +241,16 @@ INSTANTIATE_TEST_SUITE_P(HtmlFilter, HtmlGraphic,
                 return std::unique_ptr<TRpControl>(std::move(rule));
             },
             { Line.arg(10).arg(20) } },
-        GraphicCase { "VerticalLineIsABarInTheMiddle", [] { return Shape(rpsVertLine, billora::BrushStyle::Clear); },
+        GraphicCase { "VerticalLineIsABarInTheMiddle",
+            [] { return Shape(rpsVertLine, billora::BrushStyle::Clear); },
             { Bar.arg(60).arg(20).arg(40).arg(2).arg(u"#0000FF"_s) } },
-        GraphicCase { "SolidRectangleIsOneBar", [] { return Shape(rpsRectangle, billora::BrushStyle::Solid); },
+        GraphicCase { "SolidRectangleIsOneBar",
+            [] { return Shape(rpsRectangle, billora::BrushStyle::Solid); },
             { Bar.arg(10).arg(20).arg(40).arg(100).arg(u"#FFFF00"_s) } },
         GraphicCase { "FrameIsFourBlocks", [] { return Shape(rpsRectangle, billora::BrushStyle::Clear); },
-            { Bar.arg(10).arg(20).arg(40).arg(2).arg(u"#0000FF"_s), Bar.arg(108).arg(20).arg(40).arg(2).arg(u"#0000FF"_s),
-                Line.arg(10).arg(12), Line.arg(10).arg(52) } },
+            { Bar.arg(10).arg(20).arg(40).arg(2).arg(u"#0000FF"_s),
+                Bar.arg(108).arg(20).arg(40).arg(2).arg(u"#0000FF"_s), Line.arg(10).arg(12),
+                Line.arg(10).arg(52) } },
         GraphicCase { "CircleIsNothing", [] { return Shape(rpsCircle, billora::BrushStyle::Solid); }, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -272,13 +282,20 @@ using K = TRpGHTMLDocumentFilter;
 INSTANTIATE_TEST_SUITE_P(HtmlFilter, HtmlDBPictureSize,
     ::testing::Values(
         // 200 x 100 into 100 x 100: wider, so the width follows the height (100 * 2, truncated).
-        SizeCase { "DBImageWide", K::dbkDBImage, false, fmKeepHeight, { 100, 100 }, { 200, 100 }, { 200, 100 } },
-        SizeCase { "DBImageTall", K::dbkDBImage, false, fmProportional, { 100, 100 }, { 30, 90 }, { 100, 300 } },
-        SizeCase { "DBImageStretch", K::dbkDBImage, true, fmProportional, { 100, 100 }, { 30, 90 }, { 100, 100 } },
-        SizeCase { "GrProportionalTall", K::dbkGrDBImage, false, fmProportional, { 90, 60 }, { 70, 210 }, { 90, 270 } },
-        SizeCase { "GrKeepWidth", K::dbkGrDBImage, false, fmKeepWidth, { 100, 50 }, { 300, 200 }, { 100, 66 } },
-        SizeCase { "GrKeepHeight", K::dbkGrDBImage, false, fmKeepHeight, { 100, 50 }, { 300, 200 }, { 75, 50 } },
-        SizeCase { "GrInsideKeepsTheBox", K::dbkGrDBImage, false, fmInsideProp, { 100, 50 }, { 300, 200 }, { 100, 50 } },
+        SizeCase {
+            "DBImageWide", K::dbkDBImage, false, fmKeepHeight, { 100, 100 }, { 200, 100 }, { 200, 100 } },
+        SizeCase {
+            "DBImageTall", K::dbkDBImage, false, fmProportional, { 100, 100 }, { 30, 90 }, { 100, 300 } },
+        SizeCase {
+            "DBImageStretch", K::dbkDBImage, true, fmProportional, { 100, 100 }, { 30, 90 }, { 100, 100 } },
+        SizeCase { "GrProportionalTall", K::dbkGrDBImage, false, fmProportional, { 90, 60 }, { 70, 210 },
+            { 90, 270 } },
+        SizeCase {
+            "GrKeepWidth", K::dbkGrDBImage, false, fmKeepWidth, { 100, 50 }, { 300, 200 }, { 100, 66 } },
+        SizeCase {
+            "GrKeepHeight", K::dbkGrDBImage, false, fmKeepHeight, { 100, 50 }, { 300, 200 }, { 75, 50 } },
+        SizeCase { "GrInsideKeepsTheBox", K::dbkGrDBImage, false, fmInsideProp, { 100, 50 }, { 300, 200 },
+            { 100, 50 } },
         SizeCase { "GrStretch", K::dbkGrDBImage, true, fmKeepWidth, { 100, 50 }, { 300, 200 }, { 100, 50 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -305,10 +322,12 @@ TEST(HtmlFilter, PicturesLieBesideThePageUnderItsName)
     const auto blue = Picture(u"Logo"_s, Qt::blue);
     const QString first = Export([&](TRpGHTMLDocumentFilter& f) { f.AcceptGraphic(5, 6, red.get()); },
         dir.filePath(u"first page.htm"_s));
-    Export([&](TRpGHTMLDocumentFilter& f) { f.AcceptGraphic(5, 6, blue.get()); }, dir.filePath(u"second.htm"_s));
+    Export(
+        [&](TRpGHTMLDocumentFilter& f) { f.AcceptGraphic(5, 6, blue.get()); }, dir.filePath(u"second.htm"_s));
     EXPECT_EQ(BodyLines(first),
-        QStringList { u"<DIV style=\"position:absolute;left:5px;top:6px;\"><img src=\"first%20page_Logo.jpg\" "
-                      "width=40 height=20></div>"_s });
+        QStringList {
+            u"<DIV style=\"position:absolute;left:5px;top:6px;\"><img src=\"first%20page_Logo.jpg\" "
+            "width=40 height=20></div>"_s });
     const auto colourOf = [&](const QString& name) {
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -363,8 +382,8 @@ TEST(HtmlFilter, EmptyPictureWritesNoBlock)
     QTemporaryDir dir;
     TRpImage empty;
     empty.SetName(u"Nothing"_s);
-    EXPECT_TRUE(BodyLines(Export([&](TRpGHTMLDocumentFilter& f) { f.AcceptGraphic(0, 0, &empty); },
-                              dir.filePath(u"e.htm"_s)))
+    EXPECT_TRUE(BodyLines(
+        Export([&](TRpGHTMLDocumentFilter& f) { f.AcceptGraphic(0, 0, &empty); }, dir.filePath(u"e.htm"_s)))
                     .isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { u"e.htm"_s });
 }

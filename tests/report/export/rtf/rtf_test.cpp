@@ -115,7 +115,8 @@ TEST(RtfFilter, FontTableListsInstalledFamilies)
     installed.family = fonts.back().Name.toUpper(); // looked up without regard to case
     const QList<QByteArray> body = Body(Export({ { { 100, 354, u"x"_s, taLeftJustify, installed } } }));
     ASSERT_EQ(body.size(), 2);
-    EXPECT_TRUE(body[1].startsWith("{\\plain\\tab\\plain\\f" + QByteArray::number(int(fonts.size()) - 1) + "\\fs20 x"))
+    EXPECT_TRUE(body[1].startsWith(
+        "{\\plain\\tab\\plain\\f" + QByteArray::number(int(fonts.size()) - 1) + "\\fs20 x"))
         << body[1].toStdString();
 }
 
@@ -131,7 +132,8 @@ TEST(RtfFilter, AliasedFaceRefersToTheFamilyThatDrawsIt)
     arial.family = u"Arial"_s;
     const QList<QByteArray> body = Body(Export({ { { 100, 354, u"x"_s, taLeftJustify, arial } } }));
     ASSERT_EQ(body.size(), 2);
-    EXPECT_TRUE(body[1].startsWith("{\\plain\\tab\\plain\\f" + QByteArray::number(int(twin - fonts.begin())) + "\\fs20 x"))
+    EXPECT_TRUE(body[1].startsWith(
+        "{\\plain\\tab\\plain\\f" + QByteArray::number(int(twin - fonts.begin())) + "\\fs20 x"))
         << body[1].toStdString();
     // The list names families, never "Name [foundry]".
     for (const auto& f : fonts)
@@ -179,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(RtfFilter, RtfRun,
     ::testing::Values(RunCase { "PlainLeft", taLeftJustify, Font(10, 0, Qt::black), "\\tql", "\\fs20 Text" },
         RunCase { "RedBoldTwelveRight", taRightJustify, Font(12, F::Bold, QColor(255, 0, 0)), "\\tqr",
             "\\fs24\\b\\cf9  Text" },
-        RunCase { "AllStylesCentred", taCenter, Font(9, F::Bold | F::Italic | F::Underline | F::StrikeOut, Qt::black),
-            "\\tqc", "\\fs18\\b\\i\\ul\\strike Text" },
+        RunCase { "AllStylesCentred", taCenter,
+            Font(9, F::Bold | F::Italic | F::Underline | F::StrikeOut, Qt::black), "\\tqc",
+            "\\fs18\\b\\i\\ul\\strike Text" },
         // A colour outside the table gets no mark; white is the last entry.
         RunCase { "OddColourNoMark", taLeftJustify, Font(10, 0, QColor(1, 2, 3)), "\\tql", "\\fs20 Text" },
         RunCase { "WhiteIsEntry17", taLeftJustify, Font(10, 0, Qt::white), "\\tql", "\\fs20\\cf17  Text" },
@@ -191,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(RtfFilter, RtfRun,
 // whatever the arrival order; rows follow each other with the space before them.
 TEST(RtfFilter, RowsAreParagraphsWithTabStopsInXOrder)
 {
-    const QList<QByteArray> body = Body(Export({ { { 1000, 354, u"right"_s, taRightJustify },
-        { 200, 353, u"left"_s }, { 200, 708, u"next"_s } } }));
+    const QList<QByteArray> body = Body(Export(
+        { { { 1000, 354, u"right"_s, taRightJustify }, { 200, 353, u"left"_s }, { 200, 708, u"next"_s } } }));
     ASSERT_EQ(body.size(), 4);
     // Row 100 (353 and 354 native are 100.06 and 100.35 points); the space before it comes
     // from the first text: 353 native = 2001 twips, minus 0 * 10 + 50.
@@ -204,16 +207,16 @@ TEST(RtfFilter, RowsAreParagraphsWithTabStopsInXOrder)
 
 TEST(RtfFilter, TextsOutsideThePageAreLeftOut)
 {
-    const QList<QByteArray> body
-        = Body(Export({ { { 100, -50, u"above"_s }, { 100, 2969 * 3, u"below"_s }, { 100, 100, u"in"_s } } }));
+    const QList<QByteArray> body = Body(
+        Export({ { { 100, -50, u"above"_s }, { 100, 2969 * 3, u"below"_s }, { 100, 100, u"in"_s } } }));
     ASSERT_EQ(body.size(), 2);
     EXPECT_TRUE(body[1].contains(" in{")) << body[1].toStdString();
 }
 
 TEST(RtfFilter, EveryPageButTheFirstBeginsWithAPageBreak)
 {
-    const QList<QByteArray> body
-        = Body(Export({ { { 100, 100, u"one"_s } }, { { 100, 100, u"two"_s } }, { { 100, 100, u"three"_s } } }));
+    const QList<QByteArray> body = Body(
+        Export({ { { 100, 100, u"one"_s } }, { { 100, 100, u"two"_s } }, { { 100, 100, u"three"_s } } }));
     ASSERT_EQ(body.size(), 8);
     EXPECT_FALSE(body[0].startsWith("{\\page"));
     EXPECT_EQ(body[2], QByteArray("{\\page }"));
