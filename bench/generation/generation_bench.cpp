@@ -1,9 +1,12 @@
-// The "invoice register" report (see make-register-db.py) recorded to pages.
+// The "invoice register" report (see make-register-db.py) recorded to pages, and exported to a
+// finished PDF file.
 //
-// Targets: 10,000 rows in under 1 s, 100,000 rows in under 10 s, peak memory under 100 MB.
-// Exports (BM_InvoiceRegisterExport/FORMAT/ROWS, FORMAT 0 HTML, 1 RTF, 2 spreadsheet, 3 no writer): 10,000
-// rows in under 1.5 s, peak memory under 120 MB at 100,000 rows.  Peak memory belongs to the
-// whole process, so measure one export per run (--benchmark_filter=.../2/100000$).
+// Targets: 10,000 rows in under 1 s, 100,000 rows in under 10 s, peak memory under 100 MB
+// (recorded pages) and under 120 MB (PDF, with under 25 KB of PDF per page).  Peak memory is
+// the process's, so measure one benchmark per run (--benchmark_filter=ToPdf/100000).
+// Other exports (BM_InvoiceRegisterExport/FORMAT/ROWS, FORMAT 0 HTML, 1 RTF, 2 spreadsheet,
+// 3 no writer): 10,000 rows in under 1.5 s, peak memory under 120 MB at 100,000 rows
+// (--benchmark_filter=Export/2/100000/).
 // The data sets are made once per size in the system temp directory by the register script
 // (python3), so every run sees the same rows.  Reported: wall time per run, pages, rows per
 // second and the process's peak resident memory.
@@ -12,10 +15,11 @@
 #include "report/controls/rpexpr.h"
 #include "report/controls/rplabel.h"
 #include "report/controls/rpsysdata.h"
+#include "platform/error.h"
 #include "report/export/excel/rpxlsfilter.h"
 #include "report/export/html/rphtmlfilter.h"
+#include "report/export/pdf/rppdfdocumentfilter.h"
 #include "report/export/rtf/rprtffilter.h"
-#include "platform/error.h"
 #include "report/pages/rpprinter.h"
 #include "report/report.h"
 #include "report/rpband.h"
@@ -28,6 +32,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -175,6 +180,47 @@ void BM_InvoiceRegisterToPages(benchmark::State& state)
         = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MiB"] = double(PeakRssKiB()) / 1024.0;
 }
+
+// The preview's Save as PDF: the run into the PDF writer, up to the file written and renamed.
+void BM_InvoiceRegisterToPdf(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const QString path = RegisterDb(rows);
+    QObject form;
+    TADOConnection connection;
+    connection.SetConnectionString(u"Data Source="_s + path + u';');
+    connection.Open();
+    auto* table = new TADOTable(&form);
+    table->setObjectName(u"tableLines"_s);
+    table->SetConnection(&connection);
+    table->SetTableName(u"lines"_s);
+    table->Open();
+    TReport* report = RegisterReport(&form, table);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"register.pdf"_s);
+    int pages = 0;
+    for (auto _ : state) {
+        TRpPDFDocumentFilter filter(pdf);
+        report->ExportToFilter(&filter);
+        pages = filter.Writer().PageCount();
+    }
+    const double bytes = double(QFile(pdf).size());
+    state.counters["pages"] = pages;
+    state.counters["rows_per_s"]
+        = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages_per_s"]
+        = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["file_MB"] = bytes / 1e6;
+    state.counters["KB_per_page"] = pages ? bytes / 1024.0 / pages : 0;
+    state.counters["peak_MiB"] = double(PeakRssKiB()) / 1024.0;
+}
+
+BENCHMARK(BM_InvoiceRegisterToPdf)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 BENCHMARK(BM_InvoiceRegisterToPages)
     ->Arg(10000)

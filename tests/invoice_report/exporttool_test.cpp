@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -70,7 +71,8 @@ public:
         billora::InvoiceDb::CreateDatabase(path, true);
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "UPDATE Invoices SET InvoiceDate = '2026-11-28 00:00:00'", nullptr, nullptr, nullptr),
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE Invoices SET InvoiceDate = '2026-11-28 00:00:00'", nullptr,
+                      nullptr, nullptr),
             SQLITE_OK);
         sqlite3_close(db);
     }
@@ -113,8 +115,8 @@ std::vector<std::vector<Word>> PdfWords(const QString& pdf)
             QString text = m.captured(5);
             text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
             text.replace(u"&amp;"_s, u"&"_s);
-            pages.back().push_back(
-                { m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(), text });
+            pages.back().push_back({ m.captured(1).toDouble(), m.captured(2).toDouble(),
+                m.captured(3).toDouble(), m.captured(4).toDouble(), text });
         }
     }
     return pages;
@@ -156,6 +158,39 @@ void ExpectPositionsMatchThePreview(const QString& pdf, TRpPrinter& recorded)
         ++checked;
     }
     EXPECT_GT(checked, 10);
+
+    // The rules: every line the preview draws has a stroked line of the PDF within 1.5 points
+    // at both ends.  The content streams are not compressed and come in page order.
+    const QByteArray bytes = ReadAll(pdf);
+    static const QRegularExpression segment(uR"re((-?\d+) (-?\d+) m (-?\d+) (-?\d+) l s)re"_s);
+    qsizetype at = 0;
+    int rules = 0;
+    for (int n = 1; n <= recorded.PageCount(); ++n) {
+        const qsizetype start = bytes.indexOf("stream\r\n", at), end = bytes.indexOf("endstream", start);
+        ASSERT_GE(start, 0);
+        at = end;
+        const QString content = QString::fromLatin1(bytes.mid(start, end - start));
+        std::vector<QLineF> pdfLines;
+        for (auto it = segment.globalMatch(content); it.hasNext();) {
+            const auto m = it.next();
+            pdfLines.emplace_back(m.captured(1).toDouble(), 841 - m.captured(2).toDouble(),
+                m.captured(3).toDouble(), 841 - m.captured(4).toDouble());
+        }
+        const std::unique_ptr<billora::PagePicture> picture = recorded.PageImage(n);
+        for (const billora::PictureRecord& r : picture->Records()) {
+            const auto* line = std::get_if<billora::PictureLine>(&r);
+            if (!line)
+                continue;
+            const QLineF want(line->x1 * 0.75, line->y1 * 0.75, line->x2 * 0.75, line->y2 * 0.75);
+            const bool found = std::any_of(pdfLines.begin(), pdfLines.end(), [&](const QLineF& l) {
+                return QLineF(l.p1(), want.p1()).length() <= 1.5 && QLineF(l.p2(), want.p2()).length() <= 1.5;
+            });
+            ++rules;
+            EXPECT_TRUE(found) << "page " << n << ": no PDF line near " << want.x1() << "," << want.y1()
+                               << " - " << want.x2() << "," << want.y2();
+        }
+    }
+    EXPECT_GE(rules, 2); // the two rules under the column headings at least
 }
 
 // ---- Pictures compared -------------------------------------------------------------------
@@ -211,7 +246,8 @@ TEST_F(DemoExport, TextFileIsTheCommittedOne)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), txt);
     const QByteArray bytes = ReadAll(txt);
-    EXPECT_EQ(QString::fromUtf8(bytes), QString::fromUtf8(ReadAll(QStringLiteral(BILLORA_EXPECTED_DIR "/demo-invoice-1.txt"))));
+    EXPECT_EQ(QString::fromUtf8(bytes),
+        QString::fromUtf8(ReadAll(QStringLiteral(BILLORA_EXPECTED_DIR "/demo-invoice-1.txt"))));
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')); // every line ends in CR LF
 }
 
@@ -262,6 +298,7 @@ TEST_F(DemoExport, PdfTextLiesWhereThePreviewPutsIt)
     for (int number : { 1, 2 }) {
         const QString pdf = out.filePath(u"invoice-%1.pdf"_s.arg(number));
         ASSERT_EQ(Export(demo.path, number, u"pdf"_s, pdf).exitCode, 0);
+        EXPECT_EQ(Start(u"qpdf"_s, { u"--check"_s, pdf }).exitCode, 0);
         const std::unique_ptr<TRpPrinter> recorded = demo.Record(number);
         ExpectPositionsMatchThePreview(pdf, *recorded);
     }
@@ -276,10 +313,13 @@ TEST_F(DemoExport, PdfPageLooksLikeThePreviewRender)
 {
     const QString pdf = out.filePath(u"invoice.pdf"_s);
     ASSERT_EQ(Export(demo.path, 1, u"pdf"_s, pdf).exitCode, 0);
-    const ToolRun png = Tool({ u"render"_s, u"--db"_s, demo.path, u"--invoice"_s, u"1"_s, u"--png"_s, out.filePath(u"png"_s) });
+    EXPECT_EQ(Start(u"qpdf"_s, { u"--check"_s, pdf }).exitCode, 0);
+    const ToolRun png = Tool(
+        { u"render"_s, u"--db"_s, demo.path, u"--invoice"_s, u"1"_s, u"--png"_s, out.filePath(u"png"_s) });
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
-    const ToolRun ppm = Start(u"pdftoppm"_s, { u"-r"_s, u"96"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf,
-                                         out.filePath(u"pdfpage"_s) });
+    const ToolRun ppm = Start(u"pdftoppm"_s,
+        { u"-r"_s, u"96"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf,
+            out.filePath(u"pdfpage"_s) });
     ASSERT_EQ(ppm.exitCode, 0) << ppm.err.toStdString();
     const QImage render(out.filePath(u"png/page-001.png"_s));
     const QImage page(out.filePath(u"pdfpage.png"_s));
@@ -351,19 +391,20 @@ TEST_P(ExportFailures, SayWhyAndKeepTheOldFile)
     if (sizeLimit) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(demo.path.toUtf8().constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                      "INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Quantity, Tax) "
-                      "SELECT (SELECT InvoiceID FROM Invoices WHERE InvoiceNum = 1), 'Line ' || i, 10000, 10000, 0 "
-                      "FROM n",
-                      nullptr, nullptr, nullptr),
+        EXPECT_EQ(
+            sqlite3_exec(db,
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Quantity, Tax) "
+                "SELECT (SELECT InvoiceID FROM Invoices WHERE InvoiceNum = 1), 'Line ' || i, 10000, 10000, 0 "
+                "FROM n",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
         sqlite3_close(db);
     }
     const ToolRun r = sizeLimit ? Start(u"bash"_s,
-                                      QStringList { u"-c"_s, u"ulimit -f 64; exec \"$0\" \"$@\""_s,
-                                          QStringLiteral(BILLORA_REPORT_TOOL) }
-                                          + args)
+                          QStringList { u"-c"_s, u"ulimit -f 64; exec \"$0\" \"$@\""_s,
+                              QStringLiteral(BILLORA_REPORT_TOOL) }
+                              + args)
                                 : Tool(args);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     for (QString m : GetParam().message) {
@@ -381,37 +422,46 @@ TEST_P(ExportFailures, SayWhyAndKeepTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportTool, ExportFailures,
-    ::testing::Values(
-        FailCase { "FullTarget",
-            { u"ULIMIT"_s, u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/invoice.pdf"_s },
-            u"invoice.pdf"_s, { u"%OUT/invoice.pdf"_s, u"File too large"_s } },
+    ::testing::Values(FailCase { "FullTarget",
+                          { u"ULIMIT"_s, u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s,
+                              u"--out"_s, u"%OUT/invoice.pdf"_s },
+                          u"invoice.pdf"_s, { u"%OUT/invoice.pdf"_s, u"File too large"_s } },
         FailCase { "FolderIsAFile",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/file/invoice.pdf"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s,
+                u"%OUT/file/invoice.pdf"_s },
             QString(), { u"%OUT/file/invoice.pdf"_s, u"Cannot create"_s } },
         FailCase { "MissingFolder",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s, u"%OUT/none/invoice.txt"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s,
+                u"%OUT/none/invoice.txt"_s },
             QString(), { u"%OUT/none/invoice.txt"_s, u"Cannot create"_s } },
         // Read-only for every user, root included.
         FailCase { "UnwritableFolder",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s, u"/proc/invoice.txt"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"txt"_s, u"--out"_s,
+                u"/proc/invoice.txt"_s },
             QString(), { u"/proc/invoice.txt"_s, u"Cannot create"_s } },
         FailCase { "UnknownInvoice",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"99"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/invoice.pdf"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"99"_s, u"--format"_s, u"pdf"_s, u"--out"_s,
+                u"%OUT/invoice.pdf"_s },
             u"invoice.pdf"_s, { u"no invoice with the number 99"_s } },
         FailCase { "MissingDatabase",
-            { u"--db"_s, u"%OUT/none.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s, u"%OUT/invoice.pdf"_s },
+            { u"--db"_s, u"%OUT/none.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s, u"--out"_s,
+                u"%OUT/invoice.pdf"_s },
             u"invoice.pdf"_s, { u"none.mdb"_s, u"does not exist"_s } },
         FailCase { "UnknownFormat",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"doc"_s, u"--out"_s, u"%OUT/invoice.doc"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"doc"_s, u"--out"_s,
+                u"%OUT/invoice.doc"_s },
             u"invoice.doc"_s, { u"%OUT/invoice.doc"_s, u"unknown format 'doc'"_s, u"pdf"_s, u"txt"_s } },
         FailCase { "FullTargetHtml",
-            { u"ULIMIT"_s, u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"htm"_s, u"--out"_s, u"%OUT/invoice.htm"_s },
+            { u"ULIMIT"_s, u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"htm"_s, u"--out"_s,
+                u"%OUT/invoice.htm"_s },
             u"invoice.htm"_s, { u"%OUT/invoice.htm"_s, u"File too large"_s } },
         FailCase { "FolderIsAFileRtf",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"rtf"_s, u"--out"_s, u"%OUT/file/invoice.rtf"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"rtf"_s, u"--out"_s,
+                u"%OUT/file/invoice.rtf"_s },
             QString(), { u"%OUT/file/invoice.rtf"_s, u"Cannot create"_s } },
         FailCase { "MissingFolderXls",
-            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"xls"_s, u"--out"_s, u"%OUT/none/invoice.xls"_s },
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"xls"_s, u"--out"_s,
+                u"%OUT/none/invoice.xls"_s },
             QString(), { u"%OUT/none/invoice.xls"_s, u"Cannot create"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -423,8 +473,8 @@ TEST(ExportTool, WritesHtmlRtfAndSpreadsheet)
     const struct {
         QString format;
         QByteArray begins;
-    } cases[] = { { u"htm"_s, "<html>\r\n<head>\r\n <meta charset=\"utf-8\">" }, { u"rtf"_s, "{\\rtf1\\ansi" },
-        { u"xls"_s, QByteArray("\x09\x08\x06\x00", 4) } };
+    } cases[] = { { u"htm"_s, "<html>\r\n<head>\r\n <meta charset=\"utf-8\">" },
+        { u"rtf"_s, "{\\rtf1\\ansi" }, { u"xls"_s, QByteArray("\x09\x08\x06\x00", 4) } };
     for (const auto& c : cases) {
         const QString target = out.filePath(u"invoice."_s + c.format);
         const ToolRun r = Export(demo.path, 1, c.format, target);
@@ -436,9 +486,10 @@ TEST(ExportTool, WritesHtmlRtfAndSpreadsheet)
 TEST(ExportTool, WrongUsageIsExitStatus2)
 {
     for (const QStringList& args : { QStringList { u"export"_s },
-             QStringList { u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s },
-             QStringList { u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"one"_s, u"--format"_s, u"pdf"_s,
-                 u"--out"_s, u"x.pdf"_s } }) {
+             QStringList {
+                 u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"pdf"_s },
+             QStringList { u"export"_s, u"--db"_s, u"x.mdb"_s, u"--invoice"_s, u"one"_s, u"--format"_s,
+                 u"pdf"_s, u"--out"_s, u"x.pdf"_s } }) {
         const ToolRun r = Tool(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
     }

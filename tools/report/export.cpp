@@ -98,7 +98,8 @@ int RunExport(const QStringList& args)
         const auto form = std::make_unique<TfrmRptInvoice>();
         const int filterIndex = FilterIndexOf(format);
         if (filterIndex == 0)
-            throw ERpError(u"Cannot write '%1': unknown format '%2' (known: %3)"_s.arg(target, format, KnownFormats()));
+            throw ERpError(
+                u"Cannot write '%1': unknown format '%2' (known: %3)"_s.arg(target, format, KnownFormats()));
         TADOConnection connection;
         OpenDatabase(connection, db);
         const std::optional<qint32> id = billora::InvoiceReport::FindInvoiceByNumber(connection, number);
@@ -131,7 +132,8 @@ int RunExport(const QStringList& args)
 }
 
 const bool registered = billora::tools::RegisterReportCommand({ "export",
-    "export --db FILE --invoice NUMBER --format pdf|txt|htm|rtf|xls --out FILE  the printed invoice as a file",
+    "export --db FILE --invoice NUMBER --format pdf|txt|htm|rtf|xls --out FILE  the printed invoice as a "
+    "file",
     RunExport });
 
 } // namespace

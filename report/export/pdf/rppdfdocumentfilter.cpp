@@ -80,8 +80,8 @@ QImage Bitmap(QSize size, const TPicture& picture, bool stretch)
         return QImage();
     QImage image(size, QImage::Format_RGB888);
     if (image.isNull())
-        throw EInOutError(u"Not enough memory for a picture of %1 x %2 pixels"_s.arg(size.width()).arg(
-            size.height()));
+        throw EInOutError(
+            u"Not enough memory for a picture of %1 x %2 pixels"_s.arg(size.width()).arg(size.height()));
     image.fill(Qt::white);
     if (!picture.IsEmpty()) {
         QPainter painter(&image);
@@ -166,13 +166,17 @@ void TRpPDFDocumentFilter::Finish()
     QSaveFile file(FileName());
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(u"Cannot create the file '%1': %2"_s.arg(FileName(), file.errorString()));
-    errno = 0;
-    if (!writer_.WriteDocument(file) || !file.commit()) {
+    bool written = writer_.WriteDocument(file);
+    int error = writer_.WriteErrno();
+    if (written) {
+        errno = 0;
+        written = file.commit();
+        error = errno;
+    }
+    if (!written) {
         // A failed buffered write leaves QSaveFile with no reason of its own; the system's is
         // the one that helps ("File too large", "No space left on device").
-        const int error = errno;
-        const QString reason = file.error() == QFileDevice::NoError || error == 0 ? file.errorString()
-                                                                                  : qt_error_string(error);
+        const QString reason = error != 0 ? qt_error_string(error) : file.errorString();
         throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(FileName(), reason));
     }
     TRpExportFilter::Finish();
@@ -189,16 +193,16 @@ void TRpPDFDocumentFilter::NewPage()
     writer_.AddItem(item);
 }
 
-long double TRpPDFDocumentFilter::AscentPixels(const TFont& font)
+const QFontMetricsF& TRpPDFDocumentFilter::Metrics(const TFont& font)
 {
-    const QString key = u"%1/%2/%3"_s.arg(font.family).arg(font.size).arg(font.style);
-    auto it = ascents_.constFind(key);
-    if (it != ascents_.constEnd())
-        return *it;
-    const long double dpi = 72.0L / vertPointsPerPixel_;
-    const long double ascent = QFontMetricsF(billora::QFontFor(font, double(dpi))).ascent();
-    ascents_.insert(key, ascent);
-    return ascent;
+    if (lastMetrics_ < metrics_.size() && metrics_[lastMetrics_].first == font)
+        return metrics_[lastMetrics_].second;
+    for (lastMetrics_ = 0; lastMetrics_ < metrics_.size(); ++lastMetrics_)
+        if (metrics_[lastMetrics_].first == font)
+            return metrics_[lastMetrics_].second;
+    const double dpi = double(72.0L / vertPointsPerPixel_);
+    metrics_.emplace_back(font, QFontMetricsF(billora::QFontFor(font, dpi)));
+    return metrics_.back().second;
 }
 
 void TRpPDFDocumentFilter::TextOut(
@@ -207,15 +211,18 @@ void TRpPDFDocumentFilter::TextOut(
     const TRpPrinter* printer = RunningRecorder(*this);
     const long double dpi = 72.0L / horzPointsPerPixel_;
     long double x = printer ? printer->DeviceX(X) : std::nearbyint(X * dpi / 254.0L);
-    const long double y = printer ? printer->DeviceY(Y) : std::nearbyint(Y * (72.0L / vertPointsPerPixel_) / 254.0L);
+    const long double y
+        = printer ? printer->DeviceY(Y) : std::nearbyint(Y * (72.0L / vertPointsPerPixel_) / 254.0L);
     const bool underline = Font.style & billora::FontStyle::Underline;
-    const int w = Alignment != taLeftJustify || underline ? billora::TextMeasure(double(dpi)).TextWidth(Font, Text) : 0;
+    const QFontMetricsF& fm = Metrics(Font);
+    // Whole pixels, as the report measures its texts.
+    const int w = Alignment != taLeftJustify || underline ? qRound(fm.horizontalAdvance(Text)) : 0;
     if (Alignment != taLeftJustify)
         x -= Alignment == taRightJustify ? w : w / 2;
     TPDFItemRec item;
     item.Kind = TPDFItemRec::pkText;
     item.X = x * horzPointsPerPixel_;
-    item.Y = (y + AscentPixels(Font)) * vertPointsPerPixel_;
+    item.Y = (y + fm.ascent()) * vertPointsPerPixel_;
     item.Text = Text;
     item.FontName = Font.family;
     item.FontSize = int(std::lround(std::fabs(Font.size)));
@@ -225,7 +232,6 @@ void TRpPDFDocumentFilter::TextOut(
     item.Bold = Font.style & billora::FontStyle::Bold;
     item.Italic = Font.style & billora::FontStyle::Italic;
     if (underline) {
-        const QFontMetricsF fm(billora::QFontFor(Font, double(72.0L / vertPointsPerPixel_)));
         item.Underline = true;
         item.Width = w * horzPointsPerPixel_;
         item.UnderlineOffset = fm.underlinePos() * vertPointsPerPixel_;
@@ -239,7 +245,8 @@ void TRpPDFDocumentFilter::AddImage(
 {
     if (bitmap.width() <= 0 || bitmap.height() <= 0)
         return;
-    const QImage rgb = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb
+        = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
     TPDFItemRec item;
     item.Kind = TPDFItemRec::pkImage;
     item.X = left * horzPointsPerPixel_;

@@ -17,7 +17,10 @@
 #include "report/export/pdf/rppdfwriter.h"
 #include "report/export/rpexportfilter.h"
 
-#include <QHash>
+#include <QFontMetricsF>
+
+#include <utility>
+#include <vector>
 
 class QImage;
 
@@ -34,8 +37,8 @@ public:
     void Finish() override;
     void NewPage() override;
     void AcceptGraphic(long double X, long double Y, TRpControl* Control) override;
-    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor, TAlignment Alignment,
-        const QString& Text) override;
+    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
+        TAlignment Alignment, const QString& Text) override;
 
     TRpPDFWriter& Writer() { return writer_; }
     long double HorzPointsPerPixel() const { return horzPointsPerPixel_; }
@@ -43,11 +46,14 @@ public:
 
 private:
     void AddImage(long double left, long double top, int boxWidth, int boxHeight, const QImage& bitmap);
-    long double AscentPixels(const TFont& font);
+    // The metrics the preview draws `font` with, at the recorder's resolution (cached: a run
+    // uses a handful of fonts for thousands of lines).
+    const QFontMetricsF& Metrics(const TFont& font);
 
     TRpPDFWriter writer_;
     bool firstNewPage_ = true;
     long double horzPointsPerPixel_ = 0.75;
     long double vertPointsPerPixel_ = 0.75;
-    QHash<QString, long double> ascents_; // font -> ascent in recorder pixels
+    std::vector<std::pair<TFont, QFontMetricsF>> metrics_;
+    size_t lastMetrics_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "report/export/pdf/rppdfwriter.h"
 
+#include <QDir>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -33,8 +35,8 @@ QByteArray Fixed(long double v, int decimals, int width = 0)
 constexpr long double kBezier = 0.55229L; // control point distance of a quarter ellipse
 
 // One Bezier quarter from (x0, y0) to (x1, y1); the control points turn with the direction.
-QByteArray CurveLine(long double x0, long double y0, long double x1, long double y1, long double rx,
-    long double ry)
+QByteArray CurveLine(
+    long double x0, long double y0, long double x1, long double y1, long double rx, long double ry)
 {
     const long double kx = kBezier * rx, ky = kBezier * ry;
     long double c[4];
@@ -135,8 +137,10 @@ QString TRpPDFWriter::FontKey(const QString& face, bool bold, bool italic)
 
 QString TRpPDFWriter::BaseFontOf(const QString& key)
 {
-    static const QStringList fontMap { u"Arial:Helvetica"_s, u"Times-new-roman:Times"_s, u"Courier-new:Courier"_s };
-    static const QStringList baseFonts { u"Courier"_s, u"Helvetica"_s, u"Times"_s, u"Symbol"_s, u"ZapfDingbats"_s };
+    static const QStringList fontMap { u"Arial:Helvetica"_s, u"Times-new-roman:Times"_s,
+        u"Courier-new:Courier"_s };
+    static const QStringList baseFonts { u"Courier"_s, u"Helvetica"_s, u"Times"_s, u"Symbol"_s,
+        u"ZapfDingbats"_s };
     const QString lower = key.toLower();
     const bool bold = lower.contains(u"bold"_s);
     const bool italic = lower.contains(u"italic"_s);
@@ -197,7 +201,52 @@ void TRpPDFWriter::ClosePage()
     if (!pageOpen_)
         return;
     Current().text += "ET\r\n";
+    Spill(Current());
     pageOpen_ = false;
+}
+
+void TRpPDFWriter::Spill(Page& page)
+{
+    if (!spill_) {
+        spill_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(u"BRPpdfXXXXXX"_s));
+        // Unbuffered, so a failed write shows at once, with this page, and every page before it
+        // is safely in the file.  (The mode is chosen through QIODevice: QTemporaryFile keeps
+        // that overload to itself.)  When it cannot be opened, pages are kept in memory.
+        static_cast<QIODevice*>(spill_.get())->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    if (spill_->isOpen() && !spillFull_) {
+        const qint64 at = spill_->pos();
+        if (spill_->write(page.graphics) == page.graphics.size()
+            && spill_->write(page.text) == page.text.size()) {
+            page.spilled = at;
+            page.graphicsBytes = page.graphics.size();
+            page.textBytes = page.text.size();
+            page.graphics = QByteArray();
+            page.text = QByteArray();
+            return;
+        }
+        // The temp folder is full: what is in the file stays readable, no page goes there again.
+        spillFull_ = true;
+    }
+    // A long report keeps every page until the end: only what is written.
+    page.graphics.squeeze();
+    page.text.squeeze();
+}
+
+bool TRpPDFWriter::PageBytes(const Page& page, QByteArray& graphics, QByteArray& text)
+{
+    if (page.spilled < 0) {
+        graphics = page.graphics;
+        text = page.text;
+        return true;
+    }
+    if (!spill_->seek(page.spilled))
+        return false;
+    graphics = spill_->read(page.graphicsBytes);
+    text = spill_->read(page.textBytes);
+    const bool ok = graphics.size() == page.graphicsBytes && text.size() == page.textBytes;
+    spill_->seek(spill_->size());
+    return ok;
 }
 
 int TRpPDFWriter::FontNumber(const QString& key)
@@ -229,17 +278,31 @@ void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
     Page& page = Current();
     if (Item.Kind == TPDFItemRec::pkText) {
         QByteArray& t = page.text;
-        const int font = FontNumber(FontKey(Item.FontName, Item.Bold, Item.Italic));
-        t += ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " rg\r\n";
-        t += "/F" + QByteArray::number(font).rightJustified(2, '0') + ' ' + QByteArray::number(Item.FontSize)
-            + " Tf\r\n";
+        const quint8 style = quint8((Item.Bold ? 1 : 0) | (Item.Italic ? 2 : 0));
+        if (style != lastKeyStyle_ || Item.FontName != lastKeyFace_) {
+            lastFontNumber_ = FontNumber(FontKey(Item.FontName, Item.Bold, Item.Italic));
+            lastKeyFace_ = Item.FontName;
+            lastKeyStyle_ = style;
+        }
+        const int font = lastFontNumber_;
+        const int color = (Item.FillRed << 16) | (Item.FillGreen << 8) | Item.FillBlue;
+        if (color != page.textColor) {
+            t += ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " rg\r\n";
+            page.textColor = color;
+        }
+        if (font != page.textFont || Item.FontSize != page.textSize) {
+            t += "/F" + QByteArray::number(font).rightJustified(2, '0') + ' '
+                + QByteArray::number(Item.FontSize) + " Tf\r\n";
+            page.textFont = font;
+            page.textSize = Item.FontSize;
+        }
         t += " 1 0 0 1 " + Int(Item.X) + ' ' + Int(yp) + " Tm (" + EscapeText(ToWinAnsi(Item.Text))
             + ") Tj\r\n";
         if (Item.Underline) {
             const QByteArray y = Fixed(std::trunc(yp) - Item.UnderlineOffset, 2);
-            page.graphics += Fixed(Item.PenWidth, 2) + " w\r\n" + ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue)
-                + " RG\r\n" + Int(Item.X) + ' ' + y + " m " + Fixed(std::trunc(Item.X) + Item.Width, 2) + ' ' + y
-                + " l S\r\n";
+            page.graphics += Fixed(Item.PenWidth, 2) + " w\r\n"
+                + ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " RG\r\n" + Int(Item.X) + ' ' + y
+                + " m " + Fixed(std::trunc(Item.X) + Item.Width, 2) + ' ' + y + " l S\r\n";
         }
         return;
     }
@@ -249,7 +312,8 @@ void TRpPDFWriter::ConvertItem(const TPDFItemRec& Item)
     const QByteArray pen = ColorText(Item.PenRed, Item.PenGreen, Item.PenBlue) + " RG";
     const QByteArray fill = ColorText(Item.FillRed, Item.FillGreen, Item.FillBlue) + " rg";
     if (Item.Kind == TPDFItemRec::pkImage) {
-        add("q " + Int(w * Item.ScaleX) + " 0 0 " + Int(h * Item.ScaleY) + ' ' + Int(x) + ' ' + Int(yp) + " cm");
+        add("q " + Int(w * Item.ScaleX) + " 0 0 " + Int(h * Item.ScaleY) + ' ' + Int(x) + ' ' + Int(yp)
+            + " cm");
         add("BI");
         add("/Width " + QByteArray::number(Item.ImageWidth));
         add("/Height " + QByteArray::number(Item.ImageHeight));
@@ -352,12 +416,16 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
     bool ok = true;
     std::vector<QByteArray> offsets;
     const auto write = [&](const QByteArray& bytes) {
-        if (ok && out.write(bytes) != bytes.size())
+        errno = 0;
+        if (ok && out.write(bytes) != bytes.size()) {
             ok = false;
+            writeErrno_ = errno;
+        }
         bytesWritten += bytes.size();
     };
     const auto line = [&](const QByteArray& text) { write(text + "\r\n"); };
-    const auto recordOffset = [&] { offsets.push_back(QByteArray::number(bytesWritten).rightJustified(10, '0')); };
+    const auto recordOffset
+        = [&] { offsets.push_back(QByteArray::number(bytesWritten).rightJustified(10, '0')); };
     const auto fontName = [](int f) { return "/F" + QByteArray::number(f).rightJustified(2, '0'); };
 
     const int pageCount = int(pages_.size());
@@ -402,13 +470,15 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
         line(">>");
         line("endobj");
         recordOffset();
-        const Page& page = pages_[size_t(i)];
+        QByteArray graphics, text;
+        if (!PageBytes(pages_[size_t(i)], graphics, text))
+            ok = false;
         line(QByteArray::number(5 + 2 * i) + " 0 obj");
-        line("<< /Length " + QByteArray::number(page.graphics.size() + page.text.size() + 4) + " >>");
+        line("<< /Length " + QByteArray::number(graphics.size() + text.size() + 4) + " >>");
         line("stream");
-        write(page.graphics);
+        write(graphics);
         line("BT");
-        write(page.text);
+        write(text);
         line("endstream");
         line("endobj");
         recordOffset();
@@ -429,8 +499,8 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
     line(QByteArray::number(procSet - 1) + " 0 obj");
     line("<<");
     line("/CreationDate (" + PdfDate(created) + ")");
-    for (const char* l : { "/Producer (DedezAvodors PDF Export)", "/Subject ( )", "/Creator (DedezAvodors)", "/Title ()",
-             "/Author ()", ">>", "endobj" })
+    for (const char* l : { "/Producer (DedezAvodors PDF Export)", "/Subject ( )", "/Creator (DedezAvodors)",
+             "/Title ()", "/Author ()", ">>", "endobj" })
         line(l);
     recordOffset();
     line(QByteArray::number(procSet) + " 0 obj");
@@ -453,6 +523,5 @@ bool TRpPDFWriter::WriteDocument(QIODevice& out)
     line("startxref");
     line(QByteArray::number(xref));
     line("%%EOF");
-    pages_.clear();
     return ok;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // TRpPDFWriter: the PDF document writer behind the PDF filter.  It does not draw: every item a
 // report run announces (a text line, a page break, a shape, an image) is turned at once into
-// content-stream operator lines kept per page in memory, and WriteDocument writes the whole
+// content-stream operator lines kept per page, and WriteDocument writes the whole
 // PDF 1.3 file in one pass: catalog, outlines, page tree, pages with their content streams,
 // fonts, information, procedure set, cross-reference table and trailer.
 //
@@ -16,8 +16,14 @@
 // from the top of the paper stays where it is.
 //
 // State: one writer belongs to one document filter, so two exports never share (or reset)
-// each other's pages.  Pages open lazily: the first item opens page 1; a page-break item
-// closes the current page and opens the next.
+// each other's pages.  Closed pages wait in a temporary file (the system temp folder,
+// "BRPpdf..."), so a report of thousands of pages does not hold its whole file in memory;
+// when that file cannot be written they stay in memory.  Pages open lazily: the first item
+// opens page 1; a page-break item closes the current page and opens the next.
+//
+// Within a page's text object the colour and font carry over from line to line, so a text line
+// writes its " rg" and " Tf" lines only when they change (register reports stay well under
+// 25 KB a page).
 //
 // Rounded rectangles (shape code 4) carry their corner size and are drawn with four Bezier
 // corners like the preview's rounded rectangle; a corner of 0 gives a plain rectangle.
@@ -27,7 +33,9 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
+#include <memory>
 #include <vector>
 
 struct TPDFItemRec {
@@ -88,9 +96,11 @@ public:
     void ConvertItem(const TPDFItemRec& Item);
 
     // Closes the current page and writes the document to `out` (a report that announced no
-    // item gets one blank page).  The writer is spent afterwards.  Returns false when `out`
+    // item gets one blank page).  Returns false when `out`
     // refused a write (its errorString() says why).
     bool WriteDocument(QIODevice& out);
+    // The system's error number of the write that failed (0 when none was given).
+    int WriteErrno() const { return writeErrno_; }
 
     // The information object's CreationDate; the current local time when not set.
     void SetCreationTime(const QDateTime& time) { creationTime_ = time; }
@@ -116,16 +126,35 @@ private:
     struct Page {
         QByteArray graphics; // operator lines, each ending in CR LF
         QByteArray text;
+        // The colour and font the text object stands in: a line that would set them again is
+        // left out (empty: not set yet on this page).
+        int textColor = -1; // 0xRRGGBB
+        int textFont = -1;
+        int textSize = 0;
+        // Once closed, a page's bytes wait in the spill file from `spilled`: graphics, then text.
+        qint64 spilled = -1;
+        qint64 graphicsBytes = 0;
+        qint64 textBytes = 0;
     };
+    // Moves a closed page's bytes to the spill file (kept in memory when that cannot be).
+    void Spill(Page& page);
+    // A closed page's graphics and text, from memory or the spill file; false on a read error.
+    bool PageBytes(const Page& page, QByteArray& graphics, QByteArray& text);
     void OpenPage();
     void ClosePage();
     Page& Current() { return pages_.back(); }
     int FontNumber(const QString& key);
+    QString lastKeyFace_; // the last text's face and style, and its font number
+    quint8 lastKeyStyle_ = 0xFF;
+    int lastFontNumber_ = -1;
 
     long double pageWidth_ = 595;
     long double pageHeight_ = 840;
     std::vector<Page> pages_;
+    std::unique_ptr<QTemporaryFile> spill_;
+    bool spillFull_ = false;
     bool pageOpen_ = false;
     QStringList fontKeys_;
     QDateTime creationTime_;
+    int writeErrno_ = 0;
 };

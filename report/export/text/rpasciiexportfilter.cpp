@@ -34,7 +34,9 @@ void TRpAsciiExportFilter::Fail()
     // A failed buffered write leaves QSaveFile with no reason of its own; the system's is the
     // one that helps ("File too large", "No space left on device").
     const int error = errno;
-    const QString reason = error != 0 ? qt_error_string(error) : outputFile_ ? outputFile_->errorString() : QString();
+    const QString reason = error != 0 ? qt_error_string(error)
+        : outputFile_                 ? outputFile_->errorString()
+                                      : QString();
     outputFile_.reset();
     throw EInOutError(u"Cannot write the file '%1': %2"_s.arg(FileName(), reason));
 }

@@ -29,8 +29,8 @@ public:
     void EndPage() override;
     void Finish() override;
     void NewPage() override;
-    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor, TAlignment Alignment,
-        const QString& Text) override;
+    void TextOut(long double X, long double Y, const TFont& Font, const QColor& BackColor,
+        TAlignment Alignment, const QString& Text) override;
 
     const TRpTextGrid& Grid() const { return grid_; }
 

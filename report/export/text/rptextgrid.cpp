@@ -41,7 +41,8 @@ void TRpTextGrid::Place(long double X, long double Y, TAlignment Alignment, cons
         return;
     }
     // Positions count from 1: the text replaces as many characters as it has from position p.
-    working.replace(p - 1, std::min<qsizetype>(Text.size(), std::max<qsizetype>(0, working.size() - (p - 1))), Text);
+    working.replace(
+        p - 1, std::min<qsizetype>(Text.size(), std::max<qsizetype>(0, working.size() - (p - 1))), Text);
 }
 
 QStringList TRpTextGrid::PageLines() const

@@ -67,8 +67,8 @@ TEST_F(PdfExport, TenPointLineAtTheTopSitsOneAscentBelowTheMargin)
     const long double yp = std::trunc(841 - (marginPt + ascentPt));
     EXPECT_GE(yp, 841 - marginPt - 10);
     EXPECT_LE(yp, 841 - marginPt - 8);
-    const QByteArray line = " 1 0 0 1 " + QByteArray::number(int(marginPt)) + ' ' + QByteArray::number(int(yp))
-        + " Tm (Top) Tj\r\n";
+    const QByteArray line = " 1 0 0 1 " + QByteArray::number(int(marginPt)) + ' '
+        + QByteArray::number(int(yp)) + " Tm (Top) Tj\r\n";
     EXPECT_TRUE(content.contains("0.00 0.00 0.00 rg\r\n/F00 10 Tf\r\n" + line)) << content.constData();
 }
 

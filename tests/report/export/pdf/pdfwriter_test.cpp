@@ -26,7 +26,8 @@ TRpPDFWriter A4Writer()
     return writer;
 }
 
-TPDFItemRec TextItem(const QString& text, const QString& face = u"Arial"_s, bool bold = false, bool italic = false)
+TPDFItemRec TextItem(
+    const QString& text, const QString& face = u"Arial"_s, bool bold = false, bool italic = false)
 {
     TPDFItemRec item;
     item.Kind = TPDFItemRec::pkText;
@@ -175,6 +176,36 @@ TPDFItemRec ShapeItem(quint8 code, bool filled = false, bool stroked = true)
     return item;
 }
 
+// Closed pages wait in a temporary file; without a usable temp folder they stay in memory and
+// the document comes out the same.
+TEST(PdfWriter, PagesComeBackWhereverTheyWaited)
+{
+    QByteArray written[2];
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1)
+            qputenv("TMPDIR", "/nonexistent/folder");
+        TRpPDFWriter writer = A4Writer();
+        TPDFItemRec pageBreak;
+        pageBreak.Kind = TPDFItemRec::pkPageBreak;
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                writer.AddItem(pageBreak);
+            writer.AddItem(ShapeItem(TPDFItemRec::ShapeRectangle));
+            writer.AddItem(TextItem(u"page %1"_s.arg(page + 1)));
+        }
+        const Document doc = WriteAndCheck(writer);
+        for (int page = 0; page < 3; ++page)
+            EXPECT_TRUE(doc.Stream(5 + 2 * page).contains("(page " + QByteArray::number(page + 1) + ") Tj"));
+        written[run] = doc.bytes;
+    }
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    EXPECT_EQ(written[0], written[1]);
+}
+
 TEST(PdfWriter, ShapesBecomeTheirOperators)
 {
     const struct {
@@ -184,11 +215,14 @@ TEST(PdfWriter, ShapesBecomeTheirOperators)
     } cases[] = {
         { "band background", ShapeItem(TPDFItemRec::ShapeRectangle, true, false),
             "1.00 w\r\n1.00 0.00 0.00 rg\r\n10 791 100 30 re f\r\n" },
-        { "outlined rectangle", ShapeItem(TPDFItemRec::ShapeRectangle), "1.00 w\r\n0.00 0.00 0.00 RG\r\n10 791 100 30 re s\r\n" },
+        { "outlined rectangle", ShapeItem(TPDFItemRec::ShapeRectangle),
+            "1.00 w\r\n0.00 0.00 0.00 RG\r\n10 791 100 30 re s\r\n" },
         { "filled and outlined rectangle", ShapeItem(TPDFItemRec::ShapeRectangle, true),
             "1.00 w\r\n1.00 0.00 0.00 rg\r\n0.00 0.00 0.00 RG\r\n10 791 100 30 re B\r\n" },
-        { "horizontal line", ShapeItem(TPDFItemRec::ShapeHorzLine), " 1 w\r\n0.00 0.00 0.00 RG\r\n10 806 m 110 806 l s\r\n" },
-        { "vertical line", ShapeItem(TPDFItemRec::ShapeVertLine), " 1 w\r\n0.00 0.00 0.00 RG\r\n60 791 m 60 821 l s\r\n" },
+        { "horizontal line", ShapeItem(TPDFItemRec::ShapeHorzLine),
+            " 1 w\r\n0.00 0.00 0.00 RG\r\n10 806 m 110 806 l s\r\n" },
+        { "vertical line", ShapeItem(TPDFItemRec::ShapeVertLine),
+            " 1 w\r\n0.00 0.00 0.00 RG\r\n60 791 m 60 821 l s\r\n" },
         { "top and bottom", ShapeItem(TPDFItemRec::ShapeTopBottom),
             " 1 w\r\n0.00 0.00 0.00 RG\r\n10 821 m 110 821 l s\r\n10 791 m 110 791 l s\r\n" },
         { "left and right", ShapeItem(TPDFItemRec::ShapeLeftRight),
@@ -216,7 +250,8 @@ TEST(PdfWriter, RoundedRectangleHasFourCurvedCorners)
     TRpPDFWriter writer = A4Writer();
     writer.AddItem(item);
     const QByteArray content = WriteAndCheck(writer).Stream(5);
-    EXPECT_TRUE(content.startsWith(" 1 w\r\n0.00 0.00 0.00 RG\r\n20.0 821.0 m\r\n100.0 821.0 l\r\n")) << content.constData();
+    EXPECT_TRUE(content.startsWith(" 1 w\r\n0.00 0.00 0.00 RG\r\n20.0 821.0 m\r\n100.0 821.0 l\r\n"))
+        << content.constData();
     EXPECT_EQ(content.count(" c"), 4);
     EXPECT_TRUE(content.contains(" c s\r\nBT")) << content.constData();
 }
@@ -238,7 +273,8 @@ TEST(PdfWriter, ImageIsAnInlineHexImageAtItsBottomLeftCorner)
     writer.AddItem(item);
     const Document doc = WriteAndCheck(writer);
     EXPECT_EQ(doc.Stream(5),
-        "q 60 0 0 45 30 700 cm\r\nBI\r\n/Width 2\r\n/Height 1\r\n/BitsPerComponent 8\r\n/ColorSpace /DeviceRGB\r\n"
+        "q 60 0 0 45 30 700 cm\r\nBI\r\n/Width 2\r\n/Height 1\r\n/BitsPerComponent 8\r\n/ColorSpace "
+        "/DeviceRGB\r\n"
         "/Filter [/ASCIIHexDecode]\r\nID\r\nFF00000000FF\r\n>\r\nEI\r\nQ\r\nBT\r\nET\r\n");
 }
 

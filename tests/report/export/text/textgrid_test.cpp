@@ -30,7 +30,7 @@ TEST(TextGrid, TenPointFontOnA4)
 
 struct Placement {
     long double column; // anchor, in columns
-    long double line;   // top, in lines
+    long double line; // top, in lines
     TAlignment alignment;
     QString text;
 };
@@ -51,18 +51,20 @@ TEST(TextGrid, PlacesTextsOnTheGrid)
             QString(29, u' ') + u"0123456789"_s },
         { "centre anchor 20, 4 long: starts at column 18", { { 20, 0, taCenter, u"abcd"_s } }, 0,
             QString(17, u' ') + u"abcd"_s },
-        { "a later text overwrites", { { 1, 0, taLeftJustify, u"hello world"_s }, { 7, 0, taLeftJustify, u"XY"_s } },
-            0, u"hello XYrld"_s },
-        { "the same place: the later wins", { { 5, 0, taLeftJustify, u"aaa"_s }, { 5, 0, taLeftJustify, u"bbb"_s } },
-            0, u"    bbb"_s },
-        { "a longer text past the line's end", { { 1, 0, taLeftJustify, u"ab"_s }, { 2, 0, taLeftJustify, u"xyz"_s } },
-            0, u"axyz"_s },
+        { "a later text overwrites",
+            { { 1, 0, taLeftJustify, u"hello world"_s }, { 7, 0, taLeftJustify, u"XY"_s } }, 0,
+            u"hello XYrld"_s },
+        { "the same place: the later wins",
+            { { 5, 0, taLeftJustify, u"aaa"_s }, { 5, 0, taLeftJustify, u"bbb"_s } }, 0, u"    bbb"_s },
+        { "a longer text past the line's end",
+            { { 1, 0, taLeftJustify, u"ab"_s }, { 2, 0, taLeftJustify, u"xyz"_s } }, 0, u"axyz"_s },
         { "right-aligned past the left edge goes in front",
             { { 1, 0, taLeftJustify, u"end"_s }, { 0, 0, taRightJustify, u"abc"_s } }, 0, u"abcend"_s },
-        { "lines round to the nearest", { { 0, 2.49L, taLeftJustify, u"two"_s }, { 0, 2.5L, taLeftJustify, u"three"_s } },
-            3, u"three"_s },
-        { "non-Latin text counts its characters", { { 0, 0, taLeftJustify, u"Grüße €"_s }, { 3, 0, taLeftJustify, u"X"_s } },
-            0, u"GrXße €"_s },
+        { "lines round to the nearest",
+            { { 0, 2.49L, taLeftJustify, u"two"_s }, { 0, 2.5L, taLeftJustify, u"three"_s } }, 3,
+            u"three"_s },
+        { "non-Latin text counts its characters",
+            { { 0, 0, taLeftJustify, u"Grüße €"_s }, { 3, 0, taLeftJustify, u"X"_s } }, 0, u"GrXße €"_s },
     };
     for (const GridCase& c : cases) {
         TRpTextGrid grid;
