@@ -49,7 +49,13 @@ endfunction()
 
 # A build step before the library compiles: fails when one of its sources includes a Qt
 # Widgets or Print Support header (linking alone would not notice a header-only use).
-function(_billora_check_engine_includes name sources)
+function(_billora_check_engine_includes name sources_in)
+  # Folders may list their sources relative to themselves; the check runs elsewhere.
+  set(sources "")
+  foreach(src IN LISTS sources_in)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${abs})
+  endforeach()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_includes.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} "-DFORBIDDEN=${BILLORA_WIDGETS_HEADERS_FILE}"
@@ -102,12 +108,13 @@ function(billora_check_engine_targets)
   endforeach()
 endfunction()
 
-# billora_add_gtest(NAME SOURCES ... DEPS ...): one GoogleTest program, each case a CTest test.
+# billora_add_gtest(NAME SOURCES ... DEPS ... [TIMEOUT s] [LABELS ...]): one GoogleTest program,
+# each case a CTest test.
 # Runs headless (offscreen Qt platform) in a fresh temporary HOME-independent environment.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 function(billora_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -124,5 +131,6 @@ function(billora_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${ARG_LABELS}")
 endfunction()

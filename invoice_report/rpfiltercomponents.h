@@ -5,11 +5,10 @@
 // the document filter's name and extension ("HTML document" / "HTM", "Text file" / "TXT",
 // "PDF document" / "PDF", "RTF File" / "RTF", "Excel spreadsheet" / "XLS").
 //
-// The text and PDF components register the real writers (TRpAsciiExportFilter,
-// TRpPDFDocumentFilter).  The HTML, RTF and Excel writers are not part of this build yet:
-// their components register a class that carries the writer's name, extension and continuity
-// but refuses to run: its Start raises ERpError naming the format, so choosing it gives a
-// clear message and writes no file (rather than an empty file reported as a success).
+// Each component registers its writer: TRpGHTMLDocumentFilter, TRpAsciiExportFilter,
+// TRpPDFDocumentFilter, TRpRTFExportFilter, TRpXLSFilter.  The HTML component's settings are
+// its own; the save command makes a new document filter for every export, which starts from
+// the document filter's defaults.
 //
 // Components are QObjects owned by their form (the QObject parent); the name is the
 // component name ("RpHTMLFilter1").  The settings they carry are kept as plain values.

@@ -454,11 +454,37 @@ INSTANTIATE_TEST_SUITE_P(ExportTool, ExportFailures,
             { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"doc"_s, u"--out"_s,
                 u"%OUT/invoice.doc"_s },
             u"invoice.doc"_s, { u"%OUT/invoice.doc"_s, u"unknown format 'doc'"_s, u"pdf"_s, u"txt"_s } },
-        FailCase { "WriterNotInThisBuild",
+        FailCase { "FullTargetHtml",
+            { u"ULIMIT"_s, u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"htm"_s, u"--out"_s,
+                u"%OUT/invoice.htm"_s },
+            u"invoice.htm"_s, { u"%OUT/invoice.htm"_s, u"File too large"_s } },
+        FailCase { "FolderIsAFileRtf",
             { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"rtf"_s, u"--out"_s,
-                u"%OUT/invoice.rtf"_s },
-            u"invoice.rtf"_s, { u"%OUT/invoice.rtf"_s, u"not available"_s } }),
+                u"%OUT/file/invoice.rtf"_s },
+            QString(), { u"%OUT/file/invoice.rtf"_s, u"Cannot create"_s } },
+        FailCase { "MissingFolderXls",
+            { u"--db"_s, u"%DB"_s, u"--invoice"_s, u"1"_s, u"--format"_s, u"xls"_s, u"--out"_s,
+                u"%OUT/none/invoice.xls"_s },
+            QString(), { u"%OUT/none/invoice.xls"_s, u"Cannot create"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The HTML, RTF and spreadsheet writers join the command; each file opens as its kind.
+TEST(ExportTool, WritesHtmlRtfAndSpreadsheet)
+{
+    DemoDatabase demo;
+    QTemporaryDir out;
+    const struct {
+        QString format;
+        QByteArray begins;
+    } cases[] = { { u"htm"_s, "<html>\r\n<head>\r\n <meta charset=\"utf-8\">" },
+        { u"rtf"_s, "{\\rtf1\\ansi" }, { u"xls"_s, QByteArray("\x09\x08\x06\x00", 4) } };
+    for (const auto& c : cases) {
+        const QString target = out.filePath(u"invoice."_s + c.format);
+        const ToolRun r = Export(demo.path, 1, c.format, target);
+        EXPECT_EQ(r.exitCode, 0) << c.format.toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(ReadAll(target).startsWith(c.begins)) << c.format.toStdString();
+    }
+}
 
 TEST(ExportTool, WrongUsageIsExitStatus2)
 {

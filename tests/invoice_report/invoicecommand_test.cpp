@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 using namespace invoicetest;
@@ -95,8 +96,7 @@ TEST(InvoiceReport, FindsTheFirstInvoiceWithANumber)
 }
 
 // The five formats are offered while the form exists, in its order of creation, and leave
-// with it.  Their writers are not in this build: choosing one is refused plainly and writes
-// nothing.
+// with it; each one writes its file.
 TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
 {
     const auto names = [] {
@@ -119,20 +119,11 @@ TEST(InvoiceReport, FormOffersTheFiveExportFormatsWhileItExists)
         form.Report1->SetPrinter(std::make_unique<TRpPrinter>());
         QTemporaryDir dir;
         for (int index = 2; index < 2 + 5; ++index) {
-            const QString file = dir.filePath(u"out%1"_s.arg(index));
-            // The text and PDF writers are real; the others refuse and write nothing.
-            const QString extension
-                = ExportFilterLibrary().Filters()[size_t(before.size() + index - 2)]->Extension;
-            const bool real = extension == u"TXT" || extension == u"PDF";
-            try {
-                ExportThroughLibrary(ExportFilterLibrary(), int(before.size()) + index, file,
-                    [&](TRpExportFilter* filter) { form.Report1->ExportToFilter(filter); });
-                EXPECT_TRUE(real) << "export " << index << " reported success";
-            } catch (const ERpError& e) {
-                EXPECT_FALSE(real) << e.Message().toStdString();
-                EXPECT_TRUE(e.Message().contains(u"not available"_s)) << e.Message().toStdString();
-            }
-            EXPECT_EQ(QFile::exists(file), real) << extension.toStdString();
+            const QString extension = ExportFilterLibrary().Filters()[size_t(before.size() + index - 2)]->Extension;
+            const QString file = dir.filePath(u"out."_s + extension);
+            EXPECT_TRUE(ExportThroughLibrary(ExportFilterLibrary(), int(before.size()) + index, file,
+                [&](TRpExportFilter* filter) { form.Report1->ExportToFilter(filter); }));
+            EXPECT_GT(QFileInfo(file).size(), 0) << extension.toStdString();
             EXPECT_FALSE(form.Report1->Running());
         }
     }
