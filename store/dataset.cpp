@@ -530,6 +530,26 @@ void TDataSet::Reload()
         DoEvent(AfterScroll);
 }
 
+void TDataSet::Refresh()
+{
+    CheckActive();
+    CheckBrowseMode();
+    const bool had = cur_ >= 0 && cur_ < int(records_.size());
+    const qint64 key = had ? records_[size_t(cur_)].key : 0;
+    std::vector<Record> fresh;
+    InternalLoad(fresh);
+    records_ = std::move(fresh);
+    cur_ = records_.empty() ? -1 : 0;
+    for (size_t i = 0; had && i < records_.size(); ++i)
+        if (records_[i].key == key) {
+            cur_ = int(i);
+            break;
+        }
+    bof_ = cur_ <= 0;
+    eof_ = records_.empty();
+    NotifyDataSetChanged();
+}
+
 // ---------------------------------------------------------------- navigation
 
 bool TDataSet::IsEmpty() const

@@ -64,6 +64,10 @@ public:
     // State inactive (OnStateChange), AfterClose; pending changes are dropped.
     void Close();
     bool Active() const { return state_ != dsInactive; }
+    // Finishes editing, then reads the row set and the values afresh (what other cursors
+    // and other copies saved since), standing on the same record when it is still there,
+    // else on the first.  No scroll event.
+    void Refresh();
     void SetActive(bool active) { active ? Open() : Close(); }
     TDataSetState State() const { return state_; }
 
