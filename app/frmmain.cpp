@@ -820,7 +820,7 @@ void TfrmMain::tableInvoiceAfterInsert(TDataSet* dataSet)
 void TfrmMain::tableInvoiceBeforePost(TDataSet* dataSet)
 {
     namespace Numbering = billora::InvoiceNumbering;
-    tableSettings->CheckBrowseMode();
+    SaveSettings();
     TField* num = dataSet->FieldByName(u"InvoiceNum"_s);
     Numbering::CheckNumber(num);
     const bool inserting = dataSet->State() == dsInsert;
@@ -944,7 +944,21 @@ void TfrmMain::RefreshTotals()
 
 void TfrmMain::btnSaveSettingsDefaultValuesClick()
 {
-    tableSettings->CheckBrowseMode();
+    SaveSettings();
+}
+
+// A Defaults edit made on values another copy changed meanwhile (the counter moves with
+// every invoice it saves) is refused; the page is reloaded so that the stale edit cannot
+// block every later invoice save, and the user is told to enter it again.
+void TfrmMain::SaveSettings()
+{
+    try {
+        tableSettings->CheckBrowseMode();
+    } catch (const EUpdateConflict&) {
+        tableSettings->Cancel();
+        throw EDatabaseError(u"Another user changed the default values meanwhile. They have been reloaded: "
+                             "enter your changes again."_s);
+    }
 }
 
 void TfrmMain::mniPrintPreviewClick()

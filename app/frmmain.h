@@ -216,6 +216,7 @@ private:
     void PlaceDatePicker();
     void CloseCursors();
     void ShowDatePickerDate();
+    void SaveSettings();
     void PickCatalogLine(TADOTable* lines, const QString& nameField, bool products);
     // Connects a button to a command; an error the command raises is shown in a box.
     void Wire(QPushButton* button, void (TfrmMain::*command)());

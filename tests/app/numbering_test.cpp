@@ -178,6 +178,35 @@ TEST_F(NumberingTest, TwoCopiesSavingNewInvoicesNeverShareANumber)
     EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"8"_s);
 }
 
+// B's Defaults page still shows the counter A has moved since: B's edit of it is refused and
+// the page reloaded, and it does not block B's next invoice save.
+TEST_F(NumberingTest, AStaleDefaultsEditIsReloadedAndDoesNotBlockSaving)
+{
+    TfrmMain* a = Open();
+    TfrmMain b(Dir());
+    b.show();
+    ASSERT_EQ(b.tableSettings->FieldByName(u"InvoiceNum"_s)->AsInteger(), 5);
+    a->btnNew->click();
+    a->btnSave->click(); // the counter is 7 now
+    b.PageControl1->setCurrentWidget(b.Settings);
+    TypeInto(b.DBEdit15, u"0"_s); // "50"
+    b.btnSaveSettingsDefaultValues->click();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0],
+        u"Another user changed the default values meanwhile. They have been reloaded: enter your changes again."_s);
+    EXPECT_EQ(b.tableSettings->State(), dsBrowse);
+    EXPECT_EQ(b.tableSettings->FieldByName(u"InvoiceNum"_s)->AsInteger(), 7);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"7"_s);
+
+    errors_.clear();
+    b.PageControl1->setCurrentWidget(b.Invoice);
+    b.btnNew->click();
+    EXPECT_EQ(b.tableInvoice->FieldByName(u"InvoiceNum"_s)->AsInteger(), 7);
+    b.btnSave->click();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(InvoicesNumbered(7), 1);
+}
+
 // Both copies show invoice 1; A saves a change first, so B's save of the same box is refused
 // and B keeps what was typed.  An invoice A deletes leaves B's list with a note.
 TEST_F(NumberingTest, TheOtherCopysChangesAreNeverOverwrittenUnseen)
