@@ -4,8 +4,7 @@
 // told), each with its own connection and cursors on one fresh invoice file, for N seconds
 // (60 unless told).  Each writer begins new invoices (numbered on save, as the main window
 // numbers them), adds lines to them, and edits invoices and lines it read a while ago, so
-// that the other writer's saves keep racing its own, and deletes lines of the invoices both
-// writers edit.  Afterwards the file is checked:
+// that the other writer's saves keep racing its own, and deletes lines.  Afterwards the file is checked:
 //
 //   - every save either landed or was refused with the conflict message (no other error),
 //   - no invoice number was given twice, and the counter is above every number,
@@ -179,8 +178,8 @@ int Writer(const QString& dir, int id, int seconds, const QString& report)
                     ++t.editsSaved;
             }
         } else if (action == 8 && invoices.RecordCount() > 0) {
-            // Delete a line of one of the invoices both writers edit.
-            invoices.SetRecNo(1 + int(rng.bounded(quint32(std::min(invoices.RecordCount(), 4)))));
+            // Delete a line of any invoice this copy knows.
+            invoices.SetRecNo(1 + int(rng.bounded(quint32(invoices.RecordCount()))));
             if (!lines.IsEmpty()) {
                 lines.SetRecNo(1 + int(rng.bounded(quint32(lines.RecordCount()))));
                 if (attempt(lines, [&] { lines.Delete(); }))
