@@ -1,10 +1,13 @@
-// Invoice numbering on the Invoice page: numbers are unique and never run backwards, a bad
-// number is refused before anything is written, the invoice and the counter land together,
-// and two copies of the program on one file never give out the same number.
+// Saving on the Invoice page: numbers are unique and never run backwards, a bad number is
+// refused before anything is written, the invoice and the counter land together, two copies
+// of the program on one file never give out the same number nor overwrite each other, and
+// a new line keeps its invoice when the totals cannot be computed.
 
 #include "appfixture.h"
 
 #include "app/dbcontrols/dbedit.h"
+#include "app/dbcontrols/dbgrid.h"
+#include "app/prompt.h"
 #include "store/adoconnection.h"
 #include "store/adoquery.h"
 #include "store/adotable.h"
@@ -20,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class NumberingTest : public AppTest {
+class SavingTest : public AppTest {
 protected:
     void SetUp() override
     {
@@ -55,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(NumberingTest, ANewInvoiceTakesTheNextFreeNumberAndTheCounterFollows)
+TEST_F(SavingTest, ANewInvoiceTakesTheNextFreeNumberAndTheCounterFollows)
 {
     TfrmMain* f = Open();
     Click(f->btnNew);
@@ -68,7 +71,7 @@ TEST_F(NumberingTest, ANewInvoiceTakesTheNextFreeNumberAndTheCounterFollows)
     EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(NumberingTest, AnEmptyOrNonPositiveNumberIsRefusedAndNothingIsWritten)
+TEST_F(SavingTest, AnEmptyOrNonPositiveNumberIsRefusedAndNothingIsWritten)
 {
     TfrmMain* f = Open();
     for (const QString& typed : { u""_s, u"0"_s, u"-3"_s }) {
@@ -91,7 +94,7 @@ TEST_F(NumberingTest, AnEmptyOrNonPositiveNumberIsRefusedAndNothingIsWritten)
     EXPECT_EQ(InvoicesNumbered(1), 1);
 }
 
-TEST_F(NumberingTest, ANumberAnotherInvoiceHasAsksBeforeSaving)
+TEST_F(SavingTest, ANumberAnotherInvoiceHasAsksBeforeSaving)
 {
     TfrmMain* f = Open();
     struct Case {
@@ -121,7 +124,7 @@ TEST_F(NumberingTest, ANumberAnotherInvoiceHasAsksBeforeSaving)
     EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"5"_s);
 }
 
-TEST_F(NumberingTest, AnInvalidPendingDefaultsValueStopsTheSaveBeforeAnythingIsWritten)
+TEST_F(SavingTest, AnInvalidPendingDefaultsValueStopsTheSaveBeforeAnythingIsWritten)
 {
     TfrmMain* f = Open();
     Click(f->btnNew);
@@ -138,7 +141,7 @@ TEST_F(NumberingTest, AnInvalidPendingDefaultsValueStopsTheSaveBeforeAnythingIsW
     EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"5"_s);
 }
 
-TEST_F(NumberingTest, WhenTheCounterCannotBeWrittenTheInvoiceIsNotSavedEither)
+TEST_F(SavingTest, WhenTheCounterCannotBeWrittenTheInvoiceIsNotSavedEither)
 {
     TfrmMain* f = Open();
     Exec(
@@ -159,7 +162,7 @@ TEST_F(NumberingTest, WhenTheCounterCannotBeWrittenTheInvoiceIsNotSavedEither)
 }
 
 // Two copies of the program on one file, both showing the same next number.
-TEST_F(NumberingTest, TwoCopiesSavingNewInvoicesNeverShareANumber)
+TEST_F(SavingTest, TwoCopiesSavingNewInvoicesNeverShareANumber)
 {
     TfrmMain* a = Open();
     TfrmMain b(Dir());
@@ -180,7 +183,7 @@ TEST_F(NumberingTest, TwoCopiesSavingNewInvoicesNeverShareANumber)
 
 // B's Defaults page still shows the counter A has moved since: B's edit of it is refused and
 // the page reloaded, and it does not block B's next invoice save.
-TEST_F(NumberingTest, AStaleDefaultsEditIsReloadedAndDoesNotBlockSaving)
+TEST_F(SavingTest, AStaleDefaultsEditIsReloadedAndDoesNotBlockSaving)
 {
     TfrmMain* a = Open();
     TfrmMain b(Dir());
@@ -209,7 +212,7 @@ TEST_F(NumberingTest, AStaleDefaultsEditIsReloadedAndDoesNotBlockSaving)
 
 // Both copies show invoice 1; A saves a change first, so B's save of the same box is refused
 // and B keeps what was typed.  An invoice A deletes leaves B's list with a note.
-TEST_F(NumberingTest, TheOtherCopysChangesAreNeverOverwrittenUnseen)
+TEST_F(SavingTest, TheOtherCopysChangesAreNeverOverwrittenUnseen)
 {
     TfrmMain* a = Open();
     TfrmMain b(Dir());
@@ -234,6 +237,33 @@ TEST_F(NumberingTest, TheOtherCopysChangesAreNeverOverwrittenUnseen)
     EXPECT_EQ(errors_[0], u"One invoice deleted by another user was removed from the list."_s);
     EXPECT_EQ(b.tableInvoice->RecordCount(), 2);
     EXPECT_EQ(b.tableInvoice->FieldByName(u"InvoiceNum"_s)->AsInteger(), 5);
+}
+
+// An existing line whose total is out of range makes every totals refresh fail; a line begun
+// in the grid then still belongs to the invoice and is saved with it.
+TEST_F(SavingTest, ANewLineKeepsItsInvoiceWhenTheTotalsCannotBeComputed)
+{
+    TfrmMain* f = Open();
+    // Saved meanwhile (by an older program, or another copy).
+    Exec(u"insert into InvoiceDetails (InvoiceID, ProductName, Cost, Tax, Quantity) values "
+         "(1, 'huge', 1000000000000, 0, 1000000000000)"_s);
+    errors_.clear();
+    f->DBGrid1->setFocus(Qt::OtherFocusReason);
+    Key(f->DBGrid1, Qt::Key_Insert);
+    EXPECT_FALSE(errors_.empty()); // the totals failure is shown ...
+    ASSERT_EQ(f->tableInvoiceDetails->State(), dsInsert); // ... and the line is begun all the same
+    EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"InvoiceID"_s)->AsInteger(), 1);
+    f->tableInvoiceDetails->FieldByName(u"ProductName"_s)->SetAsString(u"tea"_s);
+    billora::app::Protect(f, [&] { f->tableInvoiceDetails->Post(); });
+    TADOConnection conn;
+    conn.SetConnectionString(billora::InvoiceDb::ConnectionString(Dir()));
+    conn.Open();
+    TADOQuery q;
+    q.SetConnection(&conn);
+    q.SetSQL(u"select InvoiceID from InvoiceDetails where ProductName = 'tea'"_s);
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
 }
 
 } // namespace
