@@ -5,6 +5,7 @@
 #include "store/money.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -88,6 +89,20 @@ void LineTotalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
+// SQLite's own busy handler sleeps longer and longer (up to 100 ms) between tries, so a
+// copy that saves often can take the lock back again and again while the other sleeps, until
+// the other gives up.  Trying every millisecond gets the waiting copy in between.
+int TADOConnection::WaitWhileBusy(void* self, int tries)
+{
+    auto* c = static_cast<TADOConnection*>(self);
+    if (tries == 0)
+        c->busySince_.start();
+    if (c->busySince_.elapsed() >= c->BusyTimeout)
+        return 0;
+    QThread::usleep(1000);
+    return 1;
+}
+
 TADOConnection::TADOConnection(QObject* parent)
     : QObject(parent)
 {
@@ -134,7 +149,7 @@ void TADOConnection::Open()
         fail(QString());
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyTimeout);
+    sqlite3_busy_handler(db, &TADOConnection::WaitWhileBusy, this);
     // Reading the schema proves the file is a database before anything else touches it.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QString());
