@@ -293,6 +293,16 @@ void TADOTable::InternalDelete(qint64 key, const std::vector<QVariant>* oldValue
     tx.open = false;
 }
 
+// A line begun while its invoice has no key yet (its save was refused) would be saved with
+// an empty link and vanish from the invoice.
+void TADOTable::CheckCanInsertDetail() const
+{
+    QVariantList values;
+    TDataSet* master = masterLink_.DataSet();
+    if (master && master->Active() && !masterFields_.isEmpty() && !MasterValues(values))
+        throw EDatabaseError(u"Save the invoice before adding lines to it."_s);
+}
+
 void TADOTable::DoOnNewRecordLinks()
 {
     QVariantList values;

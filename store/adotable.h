@@ -39,6 +39,7 @@ protected:
     void InternalDelete(qint64 key, const std::vector<QVariant>* oldValues) override;
     void InternalClose() override;
     void DropStatements() override;
+    void CheckCanInsertDetail() const override;
     void DoOnNewRecordLinks() override;
 
 private:

@@ -710,6 +710,7 @@ void TDataSet::BeginInsertAppend(bool append)
         throw EDatabaseError(kReadOnly);
     CheckBrowseMode();
     CheckDetailsBrowseMode();
+    CheckCanInsertDetail();
     DoEvent(BeforeInsert);
     DoEvent(BeforeScroll);
     insertReturn_ = cur_;

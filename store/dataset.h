@@ -212,7 +212,9 @@ protected:
     // Column index in the provider for field |f| (data fields only), -1 for calculated.
     int ColumnOf(const TField* f) const { return columnOf_.at(size_t(f->Index())); }
 
-    // Hooks for detail cursors.
+    // Hooks for detail cursors.  CheckCanInsertDetail throws when a new record could not
+    // receive its master's key (the master is not saved yet); nothing has changed then.
+    virtual void CheckCanInsertDetail() const { }
     virtual void DoOnNewRecordLinks() { }
     // Rereads the row set (master moved); stands on the first record; fires AfterScroll
     // when not empty.

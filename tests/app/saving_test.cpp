@@ -239,6 +239,22 @@ TEST_F(SavingTest, TheOtherCopysChangesAreNeverOverwrittenUnseen)
     EXPECT_EQ(b.tableInvoice->FieldByName(u"InvoiceNum"_s)->AsInteger(), 5);
 }
 
+// An invoice whose save was refused has no key yet: no line can be begun for it, so none
+// can be saved without its invoice.
+TEST_F(SavingTest, NoLineIsBegunForAnInvoiceThatCouldNotBeSaved)
+{
+    TfrmMain* f = Open();
+    Click(f->btnNew);
+    TypeNumberAndEnter(f, u""_s); // refused: the invoice stays unsaved
+    errors_.clear();
+    Click(f->DBGrid1); // entering the grid tries to save it again: refused again
+    Key(f->DBGrid1, Qt::Key_Insert);
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_EQ(errors_.back(), u"Save the invoice before adding lines to it."_s);
+    EXPECT_EQ(f->tableInvoiceDetails->State(), dsBrowse);
+    EXPECT_EQ(Count(u"InvoiceDetails"_s), 0);
+}
+
 // An existing line whose total is out of range makes every totals refresh fail; a line begun
 // in the grid then still belongs to the invoice and is saved with it.
 TEST_F(SavingTest, ANewLineKeepsItsInvoiceWhenTheTotalsCannotBeComputed)

@@ -289,6 +289,12 @@ TEST_F(RaceTest, ANewLineKeepsItsInvoiceWhenTheTotalsRefreshFails)
         = [](TDataSource*) { throw EDatabaseError(u"LineTotal: the line total is out of range"_s); };
     lines->AfterInsert = [](TDataSet* d) { d->FieldByName(u"Quantity"_s)->SetAsInteger(1); };
 
+    // A line cannot be begun while its invoice has no key (its save was refused).
+    invoices->Append();
+    EXPECT_EQ(ErrorOf([&] { lines->Append(); }), u"Save the invoice before adding lines to it."_s);
+    EXPECT_EQ(lines->State(), dsBrowse);
+    invoices->Cancel();
+
     EXPECT_EQ(ErrorOf([&] { lines->Append(); }), u"LineTotal: the line total is out of range"_s);
     ASSERT_EQ(lines->State(), dsInsert); // the insert completed
     EXPECT_EQ(lines->FieldByName(u"InvoiceID"_s)->AsInteger(), 1);
