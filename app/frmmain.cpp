@@ -22,6 +22,7 @@
 #include "store/datasource.h"
 #include "store/field.h"
 #include "store/invoicedb.h"
+#include "store/invoicenumbering.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,6 +250,11 @@ void TfrmMain::CreateCursors()
 
     tableInvoice->AfterInsert = [this](TDataSet* d) { tableInvoiceAfterInsert(d); };
     tableInvoice->AfterPost = [this](TDataSet* d) { tableInvoiceAfterPost(d); };
+    tableInvoice->BeforePost = [this](TDataSet* d) { tableInvoiceBeforePost(d); };
+    tableInvoice->BeforeCommit = [this](TDataSet* d, qint64 key) { tableInvoiceBeforeCommit(d, key); };
+    tableSettings->BeforePost = [this](TDataSet* d) { tableSettingsBeforePost(d); };
+    for (TADOTable* t : { tableInvoice, tableInvoiceDetails, tableInvoiceExpenses })
+        t->OnRecordsVanished = [this](TDataSet* d, int count) { RecordsVanished(d, count); };
     tableInvoice->AfterScroll = [this](TDataSet* d) { tableInvoiceAfterScroll(d); };
     dsInvoice->OnStateChange = [this](TDataSource* s) { dsInvoiceStateChange(s); };
     // Misc. and Discount are part of the invoice total: show it again as they change.
@@ -785,8 +791,16 @@ void TfrmMain::dateLastCallChange()
 
 void TfrmMain::tableInvoiceAfterInsert(TDataSet* dataSet)
 {
-    dataSet->FieldByName(u"InvoiceNum"_s)
-        ->SetAsInteger(tableSettings->FieldByName(u"InvoiceNum"_s)->AsInteger());
+    // The next number as the file holds it now (another copy may have saved meanwhile), or
+    // as the Defaults page is being edited; numbers in use are skipped.  The number is
+    // decided again when the invoice is saved (tableInvoiceBeforeCommit).
+    namespace Numbering = billora::InvoiceNumbering;
+    const bool settingsEdited = tableSettings->State() == dsEdit || tableSettings->State() == dsInsert;
+    const qint64 from = settingsEdited ? tableSettings->FieldByName(u"InvoiceNum"_s)->AsInteger()
+                                       : Numbering::StoredCounter(*connDB);
+    const qint64 next = Numbering::NextFree(*connDB, from);
+    dataSet->FieldByName(u"InvoiceNum"_s)->SetAsInteger(qint32(next));
+    autoInvoiceNum_ = next;
     dataSet->FieldByName(u"InvoiceDate"_s)->SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     const std::pair<const char16_t*, const char16_t*> copies[] = {
         { u"IssuedText", u"IssuedByText" },
@@ -804,13 +818,62 @@ void TfrmMain::tableInvoiceAfterInsert(TDataSet* dataSet)
             ->SetAsString(tableSettings->FieldByName(QString::fromUtf16(from))->AsString());
 }
 
-void TfrmMain::tableInvoiceAfterPost(TDataSet* dataSet)
+// Numbering.  Before anything is written: pending Defaults edits are saved (an invalid one
+// stops the save here), the number is checked, and a number another invoice has asks first.
+// Inside the save's transaction the number is fixed and the counter advanced, so both land
+// or neither does (store/invoicenumbering.h).
+void TfrmMain::tableInvoiceBeforePost(TDataSet* dataSet)
 {
-    tableSettings->CheckBrowseMode();
-    tableSettings->Edit();
-    tableSettings->FieldByName(u"InvoiceNum"_s)
-        ->SetAsInteger(dataSet->FieldByName(u"InvoiceNum"_s)->AsInteger() + 1);
-    tableSettings->Post();
+    namespace Numbering = billora::InvoiceNumbering;
+    SaveSettings();
+    TField* num = dataSet->FieldByName(u"InvoiceNum"_s);
+    Numbering::CheckNumber(num);
+    const bool inserting = dataSet->State() == dsInsert;
+    numberAutomatic_ = inserting && autoInvoiceNum_ && num->AsInteger() == *autoInvoiceNum_;
+    numberShown_ = num->AsInteger();
+    const bool typedNow = inserting ? !numberAutomatic_ : num->AsVariant() != dataSet->OldValue(num);
+    const qint64 self = inserting ? 0 : dataSet->FieldByName(u"InvoiceID"_s)->AsInteger();
+    if (typedNow && Numbering::IsTaken(*connDB, numberShown_, self)
+        && !billora::app::Confirm(
+            this, u"Invoice number %1 is already used by another invoice. Save anyway?"_s.arg(numberShown_)))
+        throw EDatabaseError(u"The invoice was not saved. Give it another invoice number."_s);
+}
+
+void TfrmMain::tableInvoiceBeforeCommit(TDataSet*, qint64 key)
+{
+    std::optional<qint64> typed;
+    if (!numberAutomatic_)
+        typed = numberShown_;
+    numberGiven_ = billora::InvoiceNumbering::Commit(*connDB, key, typed);
+}
+
+void TfrmMain::tableInvoiceAfterPost(TDataSet*)
+{
+    autoInvoiceNum_.reset();
+    // The counter moved in the file: show it on the Defaults page.
+    if (tableSettings->State() == dsBrowse)
+        tableSettings->Refresh();
+    if (numberGiven_ != numberShown_)
+        billora::app::ShowError(this,
+            u"Invoice number %1 was taken by another user meanwhile; this invoice was saved as number %2."_s
+                .arg(numberShown_)
+                .arg(numberGiven_));
+}
+
+void TfrmMain::tableSettingsBeforePost(TDataSet* dataSet)
+{
+    TField* next = dataSet->FieldByName(u"InvoiceNum"_s);
+    if (!next->IsNull() && next->AsInteger() < 1)
+        throw EDatabaseError(u"The current invoice number must be a whole number of 1 or more."_s);
+}
+
+void TfrmMain::RecordsVanished(TDataSet* dataSet, int count)
+{
+    const QString what = dataSet == tableInvoice ? (count == 1 ? u"invoice"_s : u"invoices"_s)
+                                                 : (count == 1 ? u"line"_s : u"lines"_s);
+    billora::app::ShowError(this,
+        u"%1 %2 deleted by another user %3 removed from the list."_s.arg(
+            count == 1 ? u"One"_s : QString::number(count), what, count == 1 ? u"was"_s : u"were"_s));
 }
 
 void TfrmMain::tableInvoiceAfterScroll(TDataSet*)
@@ -887,7 +950,21 @@ void TfrmMain::RefreshTotals()
 
 void TfrmMain::btnSaveSettingsDefaultValuesClick()
 {
-    tableSettings->CheckBrowseMode();
+    SaveSettings();
+}
+
+// A Defaults edit made on values another copy changed meanwhile (the counter moves with
+// every invoice it saves) is refused; the page is reloaded so that the stale edit cannot
+// block every later invoice save, and the user is told to enter it again.
+void TfrmMain::SaveSettings()
+{
+    try {
+        tableSettings->CheckBrowseMode();
+    } catch (const EUpdateConflict&) {
+        tableSettings->Cancel();
+        throw EDatabaseError(u"Another user changed the default values meanwhile. They have been reloaded: "
+                             "enter your changes again."_s);
+    }
 }
 
 void TfrmMain::mniPrintPreviewClick()

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -71,6 +72,10 @@ public:
     void dateLastCallChange();
     void tableInvoiceAfterInsert(TDataSet* dataSet);
     void tableInvoiceAfterPost(TDataSet* dataSet);
+    void tableInvoiceBeforePost(TDataSet* dataSet);
+    void tableInvoiceBeforeCommit(TDataSet* dataSet, qint64 key);
+    void tableSettingsBeforePost(TDataSet* dataSet);
+    void RecordsVanished(TDataSet* dataSet, int count);
     void tableInvoiceAfterScroll(TDataSet* dataSet);
     void tableInvoiceDetailsAfterInsert(TDataSet* dataSet);
     void tableInvoiceExpensesAfterInsert(TDataSet* dataSet);
@@ -211,10 +216,16 @@ private:
     void PlaceDatePicker();
     void CloseCursors();
     void ShowDatePickerDate();
+    void SaveSettings();
     void PickCatalogLine(TADOTable* lines, const QString& nameField, bool products);
     // Connects a button to a command; an error the command raises is shown in a box.
     void Wire(QPushButton* button, void (TfrmMain::*command)());
     void Wire(QAction* action, void (TfrmMain::*command)());
 
     QString programDir_;
+    // Numbering of the invoice being saved (tableInvoiceBeforePost .. AfterPost).
+    std::optional<qint64> autoInvoiceNum_; // the number a new invoice was given when begun
+    bool numberAutomatic_ = false;
+    qint64 numberShown_ = 0;
+    qint64 numberGiven_ = 0;
 };

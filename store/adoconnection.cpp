@@ -5,6 +5,7 @@
 #include "store/money.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -12,24 +13,71 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// LineTotal(Cost, Quantity, Tax): the exact line total in ten-thousandths; NULL when any
-// argument is NULL so that sum() skips the line.
+// Which of Cost, Quantity and Tax of |table| hold whole ten-thousandths (MONEY, CURRENCY),
+// from their declared types; the rest hold amounts.  Read once per statement (auxdata).
+struct MoneyColumns {
+    bool tenThousandths[3] = { true, true, true };
+};
+
+const MoneyColumns* MoneyColumnsOf(sqlite3_context* ctx, sqlite3_value* table)
+{
+    if (auto* known = static_cast<MoneyColumns*>(sqlite3_get_auxdata(ctx, 3)))
+        return known;
+    auto* columns = new MoneyColumns;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(
+            sqlite3_context_db_handle(ctx), "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_value(st, 1, table);
+        static const char* const names[3] = { "Cost", "Quantity", "Tax" };
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            for (int i = 0; i < 3; ++i)
+                if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+                    columns->tenThousandths[i] = billora::Money::StoresTenThousandths(type);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_set_auxdata(ctx, 3, columns, [](void* p) { delete static_cast<MoneyColumns*>(p); });
+    return static_cast<MoneyColumns*>(sqlite3_get_auxdata(ctx, 3));
+}
+
+// LineTotal(Cost, Quantity, Tax [, Table]): the exact line total in ten-thousandths; NULL
+// when any argument is NULL so that sum() skips the line.  With |Table| the arguments are
+// read by the declared types of that table's columns, as the cursors read them (see
+// Money::FromStoredInteger); without it they are whole ten-thousandths.
 void LineTotalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    const MoneyColumns plainMoney;
+    const MoneyColumns* columns = argc > 3 ? MoneyColumnsOf(ctx, argv[3]) : &plainMoney;
+    if (!columns) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
     qint64 v[3];
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < 3; ++i) {
+        std::optional<qint64> money;
         switch (sqlite3_value_type(argv[i])) {
         case SQLITE_NULL:
             sqlite3_result_null(ctx);
             return;
         case SQLITE_INTEGER:
-            v[i] = sqlite3_value_int64(argv[i]);
+            money
+                = billora::Money::FromStoredInteger(sqlite3_value_int64(argv[i]), columns->tenThousandths[i]);
+            break;
+        case SQLITE_FLOAT:
+            money = billora::Money::FromStoredReal(sqlite3_value_double(argv[i]), columns->tenThousandths[i]);
             break;
         default:
-            sqlite3_result_error(ctx,
-                "LineTotal: a money column holds a value that is not a whole count of ten-thousandths", -1);
+            sqlite3_result_error(ctx, "LineTotal: a money column holds a value that is not a number", -1);
             return;
         }
+        if (!money) {
+            sqlite3_result_error(ctx, "LineTotal: a money value is out of range", -1);
+            return;
+        }
+        v[i] = *money;
     }
     std::optional<qint64> total = billora::Money::LineTotal(v[0], v[1], v[2]);
     if (!total) {
@@ -40,6 +88,20 @@ void LineTotalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 } // namespace
+
+// SQLite's own busy handler sleeps longer and longer (up to 100 ms) between tries, so a
+// copy that saves often can take the lock back again and again while the other sleeps, until
+// the other gives up.  Trying every millisecond gets the waiting copy in between.
+int TADOConnection::WaitWhileBusy(void* self, int tries)
+{
+    auto* c = static_cast<TADOConnection*>(self);
+    if (tries == 0)
+        c->busySince_.start();
+    if (c->busySince_.elapsed() >= c->BusyTimeout)
+        return 0;
+    QThread::usleep(1000);
+    return 1;
+}
 
 TADOConnection::TADOConnection(QObject* parent)
     : QObject(parent)
@@ -87,7 +149,7 @@ void TADOConnection::Open()
         fail(QString());
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyTimeout);
+    sqlite3_busy_handler(db, &TADOConnection::WaitWhileBusy, this);
     // Reading the schema proves the file is a database before anything else touches it.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QString());
@@ -101,8 +163,9 @@ void TADOConnection::Open()
     }
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "LineTotal", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-        &LineTotalFunction, nullptr, nullptr, nullptr);
+    for (int args : { 3, 4 })
+        sqlite3_create_function_v2(db, "LineTotal", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            &LineTotalFunction, nullptr, nullptr, nullptr);
     db_ = db;
     fileName_ = file;
 }

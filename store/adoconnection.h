@@ -13,6 +13,7 @@
 // Ownership: cursors do not own the connection; Close() closes every cursor opened on it,
 // and so does destroying it.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -54,6 +55,9 @@ public:
     void UnregisterDataSet(TDataSet* ds);
 
 private:
+    static int WaitWhileBusy(void* self, int tries);
+
+    QElapsedTimer busySince_;
     QString connectionString_;
     QString fileName_;
     sqlite3* db_ = nullptr;

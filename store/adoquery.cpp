@@ -113,12 +113,13 @@ bool TADOQuery::InternalFetch(qint64 key, std::vector<QVariant>& values)
     return true;
 }
 
-void TADOQuery::InternalPost(qint64&, bool, std::vector<QVariant>&, const std::vector<bool>&)
+void TADOQuery::InternalPost(
+    qint64&, bool, std::vector<QVariant>&, const std::vector<bool>&, const std::vector<QVariant>&)
 {
     throw EDatabaseError(u"Cannot modify a read-only dataset"_s);
 }
 
-void TADOQuery::InternalDelete(qint64)
+void TADOQuery::InternalDelete(qint64, const std::vector<QVariant>*)
 {
     throw EDatabaseError(u"Cannot modify a read-only dataset"_s);
 }

@@ -27,8 +27,8 @@ protected:
     void InternalLoad(std::vector<Record>& records) override;
     bool InternalFetch(qint64 key, std::vector<QVariant>& values) override;
     void InternalPost(qint64& key, bool inserting, std::vector<QVariant>& values,
-        const std::vector<bool>& changed) override;
-    void InternalDelete(qint64 key) override;
+        const std::vector<bool>& changed, const std::vector<QVariant>& oldValues) override;
+    void InternalDelete(qint64 key, const std::vector<QVariant>* oldValues) override;
     void InternalClose() override;
     bool InternalCanModify() const override { return false; }
 

@@ -196,8 +196,13 @@ bool TADOTable::InternalFetch(qint64 key, std::vector<QVariant>& values)
     ThrowSqlite();
 }
 
-void TADOTable::InternalPost(
-    qint64& key, bool inserting, std::vector<QVariant>& values, const std::vector<bool>& changed)
+// Saves are checked against what this cursor read: inside the write transaction (which
+// holds the file's write lock, so nobody can write between the check and the write) the row
+// is read again, and every column about to be written must still hold the value read
+// before the edit (or already hold the new one).  A column the other copy changed and this
+// copy does not write is kept: both changes land.  A row that is gone cannot be saved.
+void TADOTable::InternalPost(qint64& key, bool inserting, std::vector<QVariant>& values,
+    const std::vector<bool>& changed, const std::vector<QVariant>& oldValues)
 {
     sqlite3* db = CheckConnection()->Handle();
     Transaction tx { db };
@@ -212,6 +217,17 @@ void TADOTable::InternalPost(
             continue;
         if (inserting ? values[size_t(i)].isValid() : bool(changed[size_t(i)]))
             written.push_back(f);
+    }
+    if (!inserting) {
+        std::vector<QVariant> current(values.size());
+        if (!InternalFetch(key, current))
+            throw EUpdateConflict(RecordDeletedMessage());
+        for (TField* f : written) {
+            const size_t i = size_t(f->Index());
+            const QVariant& before = i < oldValues.size() ? oldValues[i] : QVariant();
+            if (current[i] != before && current[i] != values[i])
+                throw EUpdateConflict(RecordChangedMessage());
+        }
     }
     QStringList names;
     for (TField* f : written)
@@ -238,14 +254,11 @@ void TADOTable::InternalPost(
             ThrowSqlite();
         if (inserting)
             key = sqlite3_last_insert_rowid(db);
-        else if (sqlite3_changes(db) == 0)
-            throw EDatabaseError(
-                u"Row cannot be located for updating. Some values may have been changed since it was last read."_s);
     }
+    DoBeforeCommit(key);
     std::vector<QVariant> reread(values.size());
     if (!InternalFetch(key, reread))
-        throw EDatabaseError(
-            u"Row cannot be located for updating. Some values may have been changed since it was last read."_s);
+        throw EUpdateConflict(RecordDeletedMessage());
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         ThrowSqlite();
     tx.open = false;
@@ -254,13 +267,40 @@ void TADOTable::InternalPost(
             values[size_t(i)] = reread[size_t(i)];
 }
 
-void TADOTable::InternalDelete(qint64 key)
+// A delete is refused when the row changed since it was read (the other copy's edit would
+// vanish unseen); a row already gone is simply gone.
+void TADOTable::InternalDelete(qint64 key, const std::vector<QVariant>* oldValues)
 {
+    sqlite3* db = CheckConnection()->Handle();
+    Transaction tx { db };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        ThrowSqlite();
+    tx.open = true;
+    std::vector<QVariant> current(static_cast<size_t>(FieldCount()));
+    if (InternalFetch(key, current) && oldValues) {
+        for (int i = 0; i < FieldCount(); ++i)
+            if (ColumnOf(Fields(i)) >= 0 && size_t(i) < oldValues->size()
+                && current[size_t(i)] != (*oldValues)[size_t(i)])
+                throw EUpdateConflict(RecordChangedMessage());
+    }
     sqlite3_stmt* st = Prepare(u"DELETE FROM %1 WHERE rowid = ?"_s.arg(QuotedName(tableName_)));
     Finalizer fin { st };
     sqlite3_bind_int64(st, 1, key);
     if (sqlite3_step(st) != SQLITE_DONE)
         ThrowSqlite();
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        ThrowSqlite();
+    tx.open = false;
+}
+
+// A line begun while its invoice has no key yet (its save was refused) would be saved with
+// an empty link and vanish from the invoice.
+void TADOTable::CheckCanInsertDetail() const
+{
+    QVariantList values;
+    TDataSet* master = masterLink_.DataSet();
+    if (master && master->Active() && !masterFields_.isEmpty() && !MasterValues(values))
+        throw EDatabaseError(u"Save the invoice before adding lines to it."_s);
 }
 
 void TADOTable::DoOnNewRecordLinks()

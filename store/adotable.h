@@ -35,10 +35,11 @@ protected:
     void InternalLoad(std::vector<Record>& records) override;
     bool InternalFetch(qint64 key, std::vector<QVariant>& values) override;
     void InternalPost(qint64& key, bool inserting, std::vector<QVariant>& values,
-        const std::vector<bool>& changed) override;
-    void InternalDelete(qint64 key) override;
+        const std::vector<bool>& changed, const std::vector<QVariant>& oldValues) override;
+    void InternalDelete(qint64 key, const std::vector<QVariant>* oldValues) override;
     void InternalClose() override;
     void DropStatements() override;
+    void CheckCanInsertDetail() const override;
     void DoOnNewRecordLinks() override;
 
 private:

@@ -93,7 +93,7 @@ TCustomADODataSet::Storage TCustomADODataSet::StorageOf(const QString& declaredT
     const QString t = declaredType.toUpper();
     if (t.isEmpty())
         return Storage::Expression;
-    if (t.contains(u"MONEY"_s) || t.contains(u"CURRENCY"_s))
+    if (Money::StoresTenThousandths(t))
         return Storage::TenThousandths;
     return Storage::Plain;
 }
@@ -130,19 +130,18 @@ QVariant TCustomADODataSet::ConvertRaw(const QVariant& raw, const TField* field,
         return {};
     const int type = raw.typeId();
     if (dynamic_cast<const TBCDField*>(field)) {
+        // An expression column counts integers as ten-thousandths (sums of money columns)
+        // and floats as amounts.
         if (type == QMetaType::LongLong) {
             const qlonglong v = raw.toLongLong();
-            if (storage != Storage::Plain)
-                return v;
-            if (v > std::numeric_limits<qint64>::max() / Money::kScale
-                || v < std::numeric_limits<qint64>::min() / Money::kScale)
-                return double(v); // shows "(Overflow)"
-            return qlonglong(v * Money::kScale);
+            if (std::optional<qint64> m = Money::FromStoredInteger(v, storage != Storage::Plain))
+                return qlonglong(*m);
+            return double(v); // shows "(Overflow)"
         }
         if (type == QMetaType::Double) {
             const double d = raw.toDouble();
-            if (storage == Storage::TenThousandths && std::isfinite(d) && std::fabs(d) < 9.2e18)
-                return qlonglong(std::llround(d));
+            if (std::optional<qint64> m = Money::FromStoredReal(d, storage == Storage::TenThousandths))
+                return qlonglong(*m);
             if (std::optional<qint64> v = Money::FromDouble(d))
                 return qlonglong(*v);
             return d;

@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <exception>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -74,6 +77,16 @@ template <class T> struct Restore {
 };
 
 } // namespace
+
+QString RecordChangedMessage()
+{
+    return u"This record was changed by another user. Reload it and try again."_s;
+}
+
+QString RecordDeletedMessage()
+{
+    return u"This record was deleted by another user. It can no longer be saved."_s;
+}
 
 TDataSet::TDataSet(QObject* parent)
     : QObject(parent)
@@ -220,10 +233,67 @@ void TDataSet::EnsureFetched(int row) const
         return;
     auto values = std::make_shared<std::vector<QVariant>>(fields_.size());
     TDataSet* self = const_cast<TDataSet*>(this);
-    if (!self->InternalFetch(r.key, *values))
-        values->assign(fields_.size(), QVariant()); // the row vanished under us: show it empty
+    if (!self->InternalFetch(r.key, *values)) {
+        // Another copy deleted the row.  It shows empty until the event loop drops it: rows
+        // must not move under a grid that is painting or a caller that counts them.
+        values->assign(fields_.size(), QVariant());
+        r.vanished = true;
+        ScheduleDropVanished();
+    }
     r.values = values;
     self->CalculateFields(*values);
+}
+
+void TDataSet::ScheduleDropVanished() const
+{
+    if (dropScheduled_)
+        return;
+    dropScheduled_ = true;
+    TDataSet* self = const_cast<TDataSet*>(this);
+    QMetaObject::invokeMethod(
+        self, [self] { self->DropVanishedRecords(); }, Qt::QueuedConnection);
+}
+
+void TDataSet::ScheduleDropVanishedIfAny() const
+{
+    for (const Record& r : records_)
+        if (r.vanished) {
+            ScheduleDropVanished();
+            return;
+        }
+}
+
+void TDataSet::DropVanishedRecords()
+{
+    dropScheduled_ = false;
+    if (state_ != dsBrowse)
+        return; // Post and Cancel schedule it again
+    int dropped = 0;
+    int newCur = cur_;
+    for (int row = int(records_.size()) - 1; row >= 0; --row) {
+        if (!records_[size_t(row)].vanished)
+            continue;
+        records_.erase(records_.begin() + row);
+        ++dropped;
+        if (row < newCur)
+            --newCur; // the record the cursor stood on moved up (or, dropped, its successor did)
+    }
+    if (!dropped)
+        return;
+    cur_ = records_.empty() ? -1 : std::clamp(newCur, 0, int(records_.size()) - 1);
+    bof_ = cur_ <= 0;
+    eof_ = records_.empty();
+    NotifyDataSetChanged();
+    if (!records_.empty())
+        DoEvent(AfterScroll);
+    if (OnRecordsVanished)
+        OnRecordsVanished(this, dropped);
+}
+
+void TDataSet::ForgetCurrentValues()
+{
+    if (cur_ >= 0 && cur_ < int(records_.size()))
+        records_[size_t(cur_)].values.reset();
 }
 
 void TDataSet::CalculateFields(std::vector<QVariant>& buffer)
@@ -278,6 +348,17 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& stored)
     NotifyRecordChanged(field);
 }
 
+QVariant TDataSet::OldValue(const TField* field) const
+{
+    CheckActive();
+    const size_t i = size_t(field->Index());
+    if (state_ == dsEdit && i < oldValues_.size())
+        return oldValues_[i];
+    if (state_ == dsInsert)
+        return {};
+    return FieldValue(field);
+}
+
 void TDataSet::SetLinkValue(TField* field, const QVariant& stored)
 {
     const size_t i = size_t(field->Index());
@@ -321,9 +402,18 @@ void TDataSet::SetState(TDataSetState s)
         return;
     const bool activeChanged = (state_ == dsInactive) != (s == dsInactive);
     state_ = s;
+    std::exception_ptr error; // every source hears of the change; the first error follows
     const std::vector<TDataSource*> sources = dataSources_;
-    for (TDataSource* ds : sources)
-        ds->NotifyStateChange(activeChanged);
+    for (TDataSource* ds : sources) {
+        try {
+            ds->NotifyStateChange(activeChanged);
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void TDataSet::NotifyDataSetChanged()
@@ -438,6 +528,26 @@ void TDataSet::Reload()
     NotifyDataSetChanged();
     if (!records_.empty())
         DoEvent(AfterScroll);
+}
+
+void TDataSet::Refresh()
+{
+    CheckActive();
+    CheckBrowseMode();
+    const bool had = cur_ >= 0 && cur_ < int(records_.size());
+    const qint64 key = had ? records_[size_t(cur_)].key : 0;
+    std::vector<Record> fresh;
+    InternalLoad(fresh);
+    records_ = std::move(fresh);
+    cur_ = records_.empty() ? -1 : 0;
+    for (size_t i = 0; had && i < records_.size(); ++i)
+        if (records_[i].key == key) {
+            cur_ = int(i);
+            break;
+        }
+    bof_ = cur_ <= 0;
+    eof_ = records_.empty();
+    NotifyDataSetChanged();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -600,6 +710,7 @@ void TDataSet::BeginInsertAppend(bool append)
         throw EDatabaseError(kReadOnly);
     CheckBrowseMode();
     CheckDetailsBrowseMode();
+    CheckCanInsertDetail();
     DoEvent(BeforeInsert);
     DoEvent(BeforeScroll);
     insertReturn_ = cur_;
@@ -611,10 +722,19 @@ void TDataSet::BeginInsertAppend(bool append)
     bof_ = eof_ = false;
     editBuffer_.assign(fields_.size(), QVariant());
     changed_.assign(fields_.size(), false);
+    oldValues_.clear();
     modified_ = false;
-    SetState(dsInsert); // handlers see every field empty
+    // The master's key goes in before any handler runs, and a failing state-change handler
+    // (a totals refresh) does not stop the insert half-way: its error is raised once the new
+    // record is complete, so the record can never be saved without its key.
+    DoOnNewRecordLinks();
+    std::exception_ptr stateError;
     try {
-        DoOnNewRecordLinks();
+        SetState(dsInsert);
+    } catch (...) {
+        stateError = std::current_exception();
+    }
+    try {
         if (AutoCalcFields)
             CalculateFields(editBuffer_);
         DoEvent(OnNewRecord);
@@ -632,6 +752,8 @@ void TDataSet::BeginInsertAppend(bool append)
     NotifyDataSetChanged();
     DoEvent(AfterInsert);
     DoEvent(AfterScroll);
+    if (stateError)
+        std::rethrow_exception(stateError);
 }
 
 void TDataSet::Edit()
@@ -648,6 +770,7 @@ void TDataSet::Edit()
     DoEvent(BeforeEdit);
     EnsureFetched(cur_);
     editBuffer_ = *records_[size_t(cur_)].values;
+    oldValues_ = editBuffer_;
     changed_.assign(fields_.size(), false);
     modified_ = false;
     SetState(dsEdit);
@@ -669,7 +792,12 @@ void TDataSet::Post()
     Record& rec = records_[size_t(cur_)];
     qint64 key = inserting ? 0 : rec.key;
     std::vector<QVariant> values = editBuffer_;
-    InternalPost(key, inserting, values, changed_); // a failure leaves state and values as they were
+    try {
+        InternalPost(key, inserting, values, changed_, oldValues_); // a failure changes nothing
+    } catch (const EUpdateConflict&) {
+        ForgetCurrentValues(); // Cancel shows the row as it is now (or drops it when deleted)
+        throw;
+    }
     for (TField* f : fields_)
         if (f->Calculated())
             values[size_t(f->Index())] = QVariant();
@@ -678,9 +806,11 @@ void TDataSet::Post()
     records_[size_t(cur_)].values = std::make_shared<std::vector<QVariant>>(std::move(values));
     editBuffer_.clear();
     changed_.clear();
+    oldValues_.clear();
     modified_ = false;
     SetState(dsBrowse);
     NotifyDataSetChanged();
+    ScheduleDropVanishedIfAny();
     DoEvent(AfterPost);
 }
 
@@ -701,9 +831,11 @@ void TDataSet::Cancel()
     }
     editBuffer_.clear();
     changed_.clear();
+    oldValues_.clear();
     modified_ = false;
     SetState(dsBrowse);
     NotifyDataSetChanged();
+    ScheduleDropVanishedIfAny();
     DoEvent(AfterCancel);
     if (dropped)
         DoEvent(AfterScroll);
@@ -723,7 +855,12 @@ void TDataSet::Delete()
     CheckDetailsBrowseMode();
     DoEvent(BeforeDelete);
     DoEvent(BeforeScroll);
-    InternalDelete(records_[size_t(cur_)].key);
+    try {
+        InternalDelete(records_[size_t(cur_)].key, records_[size_t(cur_)].values.get());
+    } catch (const EUpdateConflict&) {
+        ForgetCurrentValues();
+        throw;
+    }
     records_.erase(records_.begin() + cur_);
     if (cur_ >= int(records_.size()))
         cur_ = int(records_.size()) - 1;

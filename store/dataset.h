@@ -15,7 +15,14 @@
 // a value"; the provider's errors carry the database's own text.  A failed Post() leaves
 // the cursor in its edit or insert state with the user's values.  A "before" event may
 // throw to veto its operation (nothing has changed yet when it runs).
+//
+// Two copies of the program may save the same rows.  A save or delete whose row another
+// copy changed or deleted since this cursor read it is refused with EUpdateConflict (see
+// TADOTable); nothing is overwritten.  The refused record is read afresh the next time it
+// is shown (after Cancel), and rows found deleted are dropped from the cursor soon after,
+// with OnRecordsVanished telling how many.
 
+#include "platform/error.h"
 #include "store/datasource.h"
 #include "store/field.h"
 
@@ -29,6 +36,18 @@
 class TDataSource;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+
+// A save or delete refused because another copy of the program changed or deleted the row
+// since it was read.  The cursor keeps the user's values (a save) or the row (a delete).
+class EUpdateConflict : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// "This record was changed by another user. Reload it and try again."
+QString RecordChangedMessage();
+// "This record was deleted by another user. It can no longer be saved."
+QString RecordDeletedMessage();
 
 class TDataSet : public QObject {
     Q_OBJECT
@@ -45,6 +64,10 @@ public:
     // State inactive (OnStateChange), AfterClose; pending changes are dropped.
     void Close();
     bool Active() const { return state_ != dsInactive; }
+    // Finishes editing, then reads the row set and the values afresh (what other cursors
+    // and other copies saved since), standing on the same record when it is still there,
+    // else on the first.  No scroll event.
+    void Refresh();
     void SetActive(bool active) { active ? Open() : Close(); }
     TDataSetState State() const { return state_; }
 
@@ -97,6 +120,9 @@ public:
     // Writes pending editor text of bound controls into the fields (no state change).
     void UpdateRecord();
     bool Modified() const { return modified_; }
+    // The value |field| had when the current record was read: in edit state the value before
+    // the edit began, in insert state empty, otherwise the current value.
+    QVariant OldValue(const TField* field) const;
     bool CanModify() const;
 
     // ---- fields
@@ -129,6 +155,14 @@ public:
     TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforePost, AfterPost;
     TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
     TDataSetNotifyEvent BeforeScroll, AfterScroll, OnCalcFields;
+    // Runs inside the save's transaction, after the record is written (|key| is its key, new
+    // or not) and before it is committed and reread: what it writes commits with the record,
+    // and throwing rolls both back (the cursor stays in edit or insert, as after any failed
+    // save).  Used for work that must land with the record or not at all (numbering).
+    std::function<void(TDataSet*, qint64 key)> BeforeCommit;
+    // Rows another copy deleted are dropped from the cursor (from the event loop, once it is
+    // in browse state); |count| says how many, so the window can tell the user.
+    std::function<void(TDataSet*, int count)> OnRecordsVanished;
 
     // ---- used by fields and data sources
     const QVariant& FieldValue(const TField* field) const;
@@ -154,6 +188,7 @@ protected:
     struct Record {
         qint64 key = 0;
         std::shared_ptr<std::vector<QVariant>> values;
+        bool vanished = false; // another copy deleted the row: dropped by DropVanishedRecords
     };
 
     // Prepares the provider and describes its columns.
@@ -163,23 +198,34 @@ protected:
     // Fills |values| (data fields only, by field order) for |key|.  Returns false when the
     // row no longer exists.
     virtual bool InternalFetch(qint64 key, std::vector<QVariant>& values) = 0;
-    // Writes |values| (changed = which fields the user touched).  For a new record stores
-    // the new key in |key|.  Rereads the row into |values| afterwards.
-    virtual void InternalPost(
-        qint64& key, bool inserting, std::vector<QVariant>& values, const std::vector<bool>& changed)
+    // Writes |values| (changed = which fields the user touched; oldValues = the values read
+    // before the edit, empty for a new record).  For a new record stores the new key in
+    // |key|.  Calls DoBeforeCommit(key) before committing, then rereads the row into
+    // |values|.  Throws EUpdateConflict when the row changed or vanished since it was read.
+    virtual void InternalPost(qint64& key, bool inserting, std::vector<QVariant>& values,
+        const std::vector<bool>& changed, const std::vector<QVariant>& oldValues)
         = 0;
-    virtual void InternalDelete(qint64 key) = 0;
+    // |oldValues|: the row as this cursor read it (nullptr when never read).
+    virtual void InternalDelete(qint64 key, const std::vector<QVariant>* oldValues) = 0;
     virtual void InternalClose() = 0;
     virtual bool InternalCanModify() const { return true; }
     // Column index in the provider for field |f| (data fields only), -1 for calculated.
     int ColumnOf(const TField* f) const { return columnOf_.at(size_t(f->Index())); }
 
-    // Hooks for detail cursors.
+    // Hooks for detail cursors.  CheckCanInsertDetail throws when a new record could not
+    // receive its master's key (the master is not saved yet); nothing has changed then.
+    virtual void CheckCanInsertDetail() const { }
     virtual void DoOnNewRecordLinks() { }
     // Rereads the row set (master moved); stands on the first record; fires AfterScroll
     // when not empty.
     void Reload();
     void NotifyDataSetChanged();
+
+    void DoBeforeCommit(qint64 key)
+    {
+        if (BeforeCommit)
+            BeforeCommit(this, key);
+    }
 
     // Throws the layer error |message| as EDatabaseError.
     [[noreturn]] static void DatabaseError(const QString& message);
@@ -193,6 +239,11 @@ private:
             e(this);
     }
     void EnsureFetched(int row) const;
+    void ScheduleDropVanished() const;
+    void ScheduleDropVanishedIfAny() const;
+    void DropVanishedRecords();
+    // Forgets the current record's values so that they are read afresh (after a conflict).
+    void ForgetCurrentValues();
     void CalculateFields(std::vector<QVariant>& buffer);
     void BeginInsertAppend(bool append);
     void CheckDetailsBrowseMode();
@@ -219,7 +270,9 @@ private:
     bool eof_ = true;
     std::vector<QVariant> editBuffer_;
     std::vector<bool> changed_;
+    std::vector<QVariant> oldValues_; // the record as read when the edit began
     bool modified_ = false;
+    mutable bool dropScheduled_ = false;
     int insertReturn_ = -1; // where the cursor stood before Insert()
     bool insertReturnBof_ = false, insertReturnEof_ = false;
     mutable std::vector<QVariant>* calcBuffer_ = nullptr; // buffer while OnCalcFields runs

@@ -3,6 +3,7 @@
 #include "store/dataset.h"
 
 #include <algorithm>
+#include <exception>
 
 // ---------------------------------------------------------------- TDataLink
 
@@ -97,8 +98,16 @@ void TDataSource::RemoveLink(TDataLink* link)
 
 void TDataSource::NotifyStateChange(bool active)
 {
-    if (OnStateChange)
-        OnStateChange(this);
+    // A failing handler must not leave the bound controls and details unaware of the new
+    // state: they are told first, the handler's error is raised after.
+    std::exception_ptr handlerError;
+    if (OnStateChange) {
+        try {
+            OnStateChange(this);
+        } catch (...) {
+            handlerError = std::current_exception();
+        }
+    }
     emit stateChanged();
     ForEachLink(links_, [&](TDataLink* l) {
         if (active)
@@ -108,6 +117,8 @@ void TDataSource::NotifyStateChange(bool active)
     });
     if (active)
         emit activeChanged();
+    if (handlerError)
+        std::rethrow_exception(handlerError);
 }
 
 void TDataSource::NotifyDataSetChanged()

@@ -50,14 +50,14 @@ QStringList ExpenseTotalText()
 
 QStringList ProductTotalSQL()
 {
-    return { u"select sum(LineTotal(Cost, Quantity, Tax)) as Total"_s, u"from InvoiceDetails"_s,
-        u"where InvoiceID = :InvoiceID"_s };
+    return { u"select sum(LineTotal(Cost, Quantity, Tax, 'InvoiceDetails')) as Total"_s,
+        u"from InvoiceDetails"_s, u"where InvoiceID = :InvoiceID"_s };
 }
 
 QStringList ExpenseTotalSQL()
 {
-    return { u"select sum(LineTotal(Cost, Quantity, Tax)) as Total"_s, u"from InvoiceExpenses"_s,
-        u"where InvoiceID = :InvoiceID"_s };
+    return { u"select sum(LineTotal(Cost, Quantity, Tax, 'InvoiceExpenses')) as Total"_s,
+        u"from InvoiceExpenses"_s, u"where InvoiceID = :InvoiceID"_s };
 }
 
 QStringList ReportQuerySQL()

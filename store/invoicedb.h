@@ -27,9 +27,10 @@ QString ConnectionString(const QString& directory);
 QStringList ProductTotalText();
 QStringList ExpenseTotalText();
 
-// The same queries as run on SQLite over integer ten-thousandths: LineTotal(Cost, Quantity,
-// Tax) is the exact line total (NULL when any of the three is NULL, so the line is skipped)
-// and sum() yields NULL for an invoice without contributing lines.
+// The same queries as run on SQLite: LineTotal(Cost, Quantity, Tax, 'InvoiceDetails') is
+// the exact line total (NULL when any of the three is NULL, so the line is skipped), its
+// operands read by the declared types of the table's columns exactly as the line cursors
+// read them; sum() yields NULL for an invoice without contributing lines.
 QStringList ProductTotalSQL();
 QStringList ExpenseTotalSQL();
 

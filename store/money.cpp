@@ -134,6 +134,31 @@ std::optional<qint64> Parse(const QString& input, QChar decimalSeparator)
     return qint64(v);
 }
 
+bool StoresTenThousandths(const QString& declaredType)
+{
+    return declaredType.contains(QLatin1String("MONEY"), Qt::CaseInsensitive)
+        || declaredType.contains(QLatin1String("CURRENCY"), Qt::CaseInsensitive);
+}
+
+std::optional<qint64> FromStoredInteger(qint64 stored, bool tenThousandths)
+{
+    if (tenThousandths)
+        return stored;
+    if (stored > std::numeric_limits<qint64>::max() / kScale
+        || stored < std::numeric_limits<qint64>::min() / kScale)
+        return std::nullopt;
+    return stored * kScale;
+}
+
+std::optional<qint64> FromStoredReal(double stored, bool tenThousandths)
+{
+    if (!tenThousandths)
+        return FromDouble(stored);
+    if (!std::isfinite(stored) || std::fabs(stored) >= 9.2e18)
+        return std::nullopt;
+    return qint64(std::llround(stored));
+}
+
 std::optional<qint64> LineTotal(qint64 cost, qint64 quantity, qint64 taxPercent)
 {
     // cost*quantity*(100 + tax)/100 in cents:

@@ -31,6 +31,15 @@ std::optional<qint64> Parse(const QString& text, QChar decimalSeparator);
 // connection), so Total fields and section totals always agree.
 std::optional<qint64> LineTotal(qint64 cost, qint64 quantity, qint64 taxPercent);
 
+// The one rule for reading money out of a column, shared by the cursors and the SQL totals
+// function so that line totals and section totals agree whatever the column type.  MONEY
+// and CURRENCY columns hold whole ten-thousandths (|tenThousandths| true; a stray float is
+// rounded to the nearest count); every other numeric column (DECIMAL, NUMERIC, REAL,
+// INTEGER) holds the amount itself.  nullopt when the value is out of the money range.
+bool StoresTenThousandths(const QString& declaredType);
+std::optional<qint64> FromStoredInteger(qint64 stored, bool tenThousandths);
+std::optional<qint64> FromStoredReal(double stored, bool tenThousandths);
+
 // Rounds to |decimals| (0..4) places, half away from zero.
 qint64 RoundTo(qint64 tenThousandths, int decimals);
 

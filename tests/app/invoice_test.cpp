@@ -82,7 +82,8 @@ TEST_F(InvoiceTest, NewInvoiceTakesTheNextNumberTodayAndTheDefaults)
     EXPECT_EQ(Read(u"Invoices"_s, u"IssuedLine1"_s, u"InvoiceNum=7"_s), u"Acme"_s);
 }
 
-TEST_F(InvoiceTest, SavingAnOldInvoiceRestartsTheSequenceAfterIt)
+// Numbers never run backwards: saving an older invoice leaves the next number alone.
+TEST_F(InvoiceTest, SavingAnOldInvoiceKeepsTheNextNumber)
 {
     AddInvoice(3);
     AddInvoice(7);
@@ -92,8 +93,8 @@ TEST_F(InvoiceTest, SavingAnOldInvoiceRestartsTheSequenceAfterIt)
     f->txtReceiverLine2->setFocus();
     TypeInto(f->txtReceiverLine2, u"changed"_s);
     Click(f->btnSave);
-    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
-    EXPECT_EQ(Setting(u"InvoiceNum"_s)->AsInteger(), 4);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"8"_s);
+    EXPECT_EQ(Setting(u"InvoiceNum"_s)->AsInteger(), 8);
 }
 
 // The note boxes: the first key puts the invoice into edit state and keeps what was typed;
@@ -325,12 +326,13 @@ TEST_F(InvoiceTest, PickingADateSavesTheInvoiceAndRenumbers)
         f->tableInvoice->FieldByName(u"InvoiceDate"_s)->AsString());
     EXPECT_EQ(Inv(u"InvoiceDate"_s)->AsDateTime(), QDate(2024, 5, 6).startOfDay());
     EXPECT_EQ(Read(u"Invoices"_s, u"ReceiverLine3"_s, u"InvoiceNum=3"_s), u"pending"_s);
-    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"10"_s); // never backwards
 
     // The picker follows the invoice, and setting it so saves nothing.
+    Exec(u"update Settings set InvoiceNum = 12"_s);
     Click(f->btnNext);
     EXPECT_EQ(f->dateLastCall->Date(), QDate(2024, 2, 20));
-    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"4"_s);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"12"_s);
 }
 
 TEST_F(InvoiceTest, DeletingAnInvoiceAsksFirst)

@@ -116,11 +116,12 @@ TEST_F(SettingsTest, AnEmptySettingsTableStartsEmptyAndTheFirstSaveMakesTheRow)
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(f->DBText8->text(), QString());
     Click(f->btnNew);
-    EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 0);
+    EXPECT_EQ(Inv(u"InvoiceNum"_s)->AsInteger(), 1); // numbers start at 1
     EXPECT_EQ(Inv(u"CurrencyCode"_s)->AsString(), QString());
     Click(f->btnSave);
     EXPECT_EQ(Count(u"Settings"_s), 1);
-    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"1"_s);
+    EXPECT_EQ(Read(u"Settings"_s, u"InvoiceNum"_s), u"2"_s);
+    EXPECT_EQ(Setting(u"InvoiceNum"_s)->AsInteger(), 2); // the new row shows on the Defaults page
 }
 
 TEST_F(SettingsTest, TypingOnAnEmptySettingsTableBeginsTheRow)

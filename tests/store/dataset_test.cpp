@@ -514,7 +514,9 @@ TEST_F(MasterDetailTest, NewDetailCarriesMasterKeyBeforeHandlersAndIsUnchanged)
     details->OnNewRecord
         = [&](TDataSet* d) { keyInOnNewRecord = d->FieldByName(u"InvoiceID"_s)->AsVariant(); };
     details->Append();
-    EXPECT_FALSE(keyAtStateChange.isValid()); // still empty when the state changes
+    // Already there when the state changes: a state-change handler that fails can no
+    // longer leave a line without its invoice.
+    EXPECT_EQ(keyAtStateChange.toInt(), 2);
     EXPECT_EQ(keyInOnNewRecord.toInt(), 2);
     EXPECT_FALSE(details->Modified());
     // Nobody changed it: moving the master drops it.
