@@ -251,10 +251,12 @@ void TfrmMain::CreateCursors()
     tableInvoice->AfterPost = [this](TDataSet* d) { tableInvoiceAfterPost(d); };
     tableInvoice->AfterScroll = [this](TDataSet* d) { tableInvoiceAfterScroll(d); };
     dsInvoice->OnStateChange = [this](TDataSource* s) { dsInvoiceStateChange(s); };
-    tableInvoiceDetails->AfterInsert = [this](TDataSet* d) { tableInvoiceDetailsAfterInsert(d); };
+    // The starting quantity is a default, not a change: a line nobody typed into is still
+    // dropped when the grid moves off it.
+    tableInvoiceDetails->OnNewRecord = [this](TDataSet* d) { tableInvoiceDetailsAfterInsert(d); };
     tableInvoiceDetails->OnCalcFields = [this](TDataSet* d) { tableInvoiceDetailsCalcFields(d); };
     dsInvoiceDetails->OnStateChange = [this](TDataSource* s) { dsInvoiceDetailsStateChange(s); };
-    tableInvoiceExpenses->AfterInsert = [this](TDataSet* d) { tableInvoiceExpensesAfterInsert(d); };
+    tableInvoiceExpenses->OnNewRecord = [this](TDataSet* d) { tableInvoiceExpensesAfterInsert(d); };
     tableInvoiceExpenses->OnCalcFields = [this](TDataSet* d) { tableInvoiceExpensesCalcFields(d); };
     dsInvoiceExpenses->OnStateChange = [this](TDataSource* s) { dsInvoiceExpensesStateChange(s); };
 }

@@ -124,7 +124,12 @@ TField* AppTest::Setting(const QString& name) const
 void AppTest::TypeInto(QWidget* w, const QString& text)
 {
     w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(w, text);
+    // Each key goes where the keyboard sends it: to the widget that has the focus now (a
+    // grid hands it to its cell editor after the first key).
+    for (QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClicks(focus ? focus : w, QString(c));
+    }
 }
 
 void AppTest::Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -181,14 +181,15 @@ TEST_F(CatalogTest, TheCatalogGridKeepsTheCatalog)
         grid->setFocus();
         Key(grid, Qt::Key_End, Qt::ControlModifier);
         Key(grid, Qt::Key_Down); // past the last row: a new one
-        QTest::keyClicks(grid, u"Support"_s);
-        Key(grid, Qt::Key_Tab); // Tab leaves the grid; the cell is written first
+        TypeInto(grid, u"Support"_s);
+        // Ctrl+Tab leaves the grid (Tab goes on to the next cell); the cell is written first.
+        Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_FALSE(grid->hasFocus());
         EXPECT_EQ(grid->DataSet()->FieldByName(u"Name"_s)->AsString(), u"Support"_s);
         grid->setFocus();
         Key(grid, Qt::Key_Right);
-        QTest::keyClicks(grid, u"55.5"_s);
-        Key(grid, Qt::Key_Up); // leaving the row saves it
+        TypeInto(grid, u"55.5"_s);
+        Key(QApplication::focusWidget(), Qt::Key_Up); // leaving the row saves it
         EXPECT_EQ(Count(u"Products"_s), 3);
 
         // "Delete Row" deletes at once; Ctrl+Delete asks, and "&No" keeps the row.
@@ -220,7 +221,7 @@ TEST_F(CatalogTest, AProductTypedAndSelectedBeforeLeavingItsRowIsCopiedButNotKep
         TDBGrid* grid = frm->DBGrid1;
         grid->setFocus();
         Key(grid, Qt::Key_Insert);
-        QTest::keyClicks(grid, u"One-off"_s);
+        TypeInto(grid, u"One-off"_s);
         Click(frm->btnOK);
     });
     Click(f->DBGrid1->EditButton());

@@ -241,14 +241,14 @@ TEST_F(InvoiceTest, LinesTypedIntoTheGridAreSavedAndTotalled)
     EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Quantity"_s)->AsString(), u"1"_s);
     EXPECT_EQ(
         f->tableInvoiceDetails->FieldByName(u"InvoiceID"_s)->AsInteger(), Inv(u"InvoiceID"_s)->AsInteger());
-    QTest::keyClicks(f->DBGrid1, u"Design"_s);
+    TypeInto(f->DBGrid1, u"Design"_s);
     Key(QApplication::focusWidget(), Qt::Key_Return);
     Key(f->DBGrid1, Qt::Key_Right);
-    QTest::keyClicks(f->DBGrid1, u"10"_s);
+    TypeInto(f->DBGrid1, u"10"_s);
     Key(QApplication::focusWidget(), Qt::Key_Return);
     Key(f->DBGrid1, Qt::Key_Right);
     Key(f->DBGrid1, Qt::Key_Right);
-    QTest::keyClicks(f->DBGrid1, u"15"_s);
+    TypeInto(f->DBGrid1, u"15"_s);
     Key(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Total"_s)->DisplayText(), u"11.50"_s);
     // Leaving the row (Down past the last begins another) saves it; the totals follow.
@@ -267,8 +267,8 @@ TEST_F(InvoiceTest, AMoneyCellThatIsNotANumberKeepsItsTextAndItsRow)
     TfrmMain* f = Open();
     f->DBGrid1->setFocus();
     f->DBGrid1->SetSelectedIndex(1);
-    QTest::keyClicks(f->DBGrid1, u"x1"_s);
-    Key(f->DBGrid1, Qt::Key_Down);
+    TypeInto(f->DBGrid1, u"x1"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Down);
     ASSERT_EQ(
         errors_, std::vector<QString> { u"'x1' is not a valid floating point value for field 'Cost'"_s });
     EXPECT_EQ(f->tableInvoiceDetails->RecNo(), 1);
@@ -276,8 +276,8 @@ TEST_F(InvoiceTest, AMoneyCellThatIsNotANumberKeepsItsTextAndItsRow)
     EXPECT_EQ(f->DBGrid1->InplaceEditor()->text(), u"x1"_s);
     // Corrected, the row is saved as the selection leaves it.
     f->DBGrid1->InplaceEditor()->selectAll();
-    QTest::keyClicks(f->DBGrid1, u"3"_s);
-    Key(f->DBGrid1, Qt::Key_Down);
+    TypeInto(f->DBGrid1->InplaceEditor(), u"3"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(f->tableInvoiceDetails->RecNo(), 2);
     EXPECT_EQ(f->txtInvoiceTotal->text(), u"5.00"_s);
 }
