@@ -517,6 +517,10 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F2:
         ShowEditor();
         return;
+    case Qt::Key_Escape:
+        if (CancelRowEdit())
+            return;
+        break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (mods & Qt::ControlModifier) {
@@ -557,6 +561,8 @@ void TDBGrid::EditorKey(QKeyEvent* event, bool& handled)
             return;
         }
         HideEditor();
+        if (CancelRowEdit())
+            return;
         handled = false; // the window's Cancel
         return;
     case Qt::Key_Up:
@@ -583,6 +589,16 @@ void TDBGrid::EditorKey(QKeyEvent* event, bool& handled)
         handled = false;
         return;
     }
+}
+
+bool TDBGrid::CancelRowEdit()
+{
+    // Escape undoes the row being typed before it may close or cancel anything larger.
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || (ds->State() != dsEdit && ds->State() != dsInsert))
+        return false;
+    Run([ds] { ds->Cancel(); });
+    return true;
 }
 
 void TDBGrid::TabToCell(bool forward)

@@ -8,7 +8,7 @@
 //   typing a character, F2, a double click or a click on the current cell opens the cell's
 //     editor; the first change puts the cursor into edit state (the data source's AutoEdit);
 //   Enter writes the cell into the field; Escape in a changed editor restores the field's
-//     text (otherwise the key goes on to the window);
+//     text, then cancels the row being edited, and only then goes on to the window;
 //   Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End move the cursor; Down on the last row
 //     begins a new record at the end; Up from a new record nobody changed drops it;
 //   Insert begins a new record; Ctrl+Delete asks "Delete record?" and deletes;
@@ -113,6 +113,7 @@ private:
     bool Contains(QWidget* w) const;
     void EditorKey(QKeyEvent* event, bool& handled);
     void TabToCell(bool forward);
+    bool CancelRowEdit(); // false when no row was being edited
     void LeaveByKeyboard(bool forward);
     bool Run(const std::function<void()>& command);
 

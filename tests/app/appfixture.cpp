@@ -17,14 +17,21 @@ void AppTest::SetUp()
         [this](billora::app::TPromptKind kind, const QString&, const QString& text) {
             if (kind == billora::app::TPromptKind::pkError) {
                 errors_.push_back(text);
-                return true;
+                return 1;
             }
             questions_.push_back(text);
+            if (kind == billora::app::TPromptKind::pkSaveChanges) {
+                if (saveAnswers_.empty())
+                    return int(billora::app::TSaveAnswer::saCancel);
+                const auto answer = saveAnswers_.front();
+                saveAnswers_.pop_front();
+                return int(answer);
+            }
             if (answers_.empty())
-                return false;
+                return 0;
             const bool answer = answers_.front();
             answers_.pop_front();
-            return answer;
+            return int(answer);
         });
 }
 

@@ -62,6 +62,8 @@ protected:
     std::vector<QString> errors_;
     std::vector<QString> questions_;
     std::deque<bool> answers_; // confirmations answered from here; "&No" when empty
+    // "Save changes?" answered from here; Cancel when empty
+    std::deque<billora::app::TSaveAnswer> saveAnswers_;
 
 private:
     QTemporaryDir dir_;

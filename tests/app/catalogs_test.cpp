@@ -32,7 +32,7 @@ protected:
                 { u"Address"_s, u"1 Road"_s }, { u"StateZip"_s, u"NY 10001"_s },
                 { u"Extra"_s, u"VAT 1"_s } });
         AddRow(u"Customers"_s,
-            { { u"Company"_s, u"Beta AG"_s }, { u"Receiver"_s, u"Bo Berg"_s },
+            { { u"Company"_s, u"Beta AG"_s }, { u"Receiver"_s, u"Bo Berg"_s }, { u"Address"_s, u"2 Lane"_s },
                 { u"StateZip"_s, u"ZH 8000"_s }, { u"Extra"_s, u"VAT 2"_s } });
         AddRow(u"Products"_s, { { u"Name"_s, u"Consulting"_s }, { u"Cost"_s, 80.0 } });
         AddRow(u"Products"_s, { { u"Name"_s, u"Widget"_s }, { u"Cost"_s, 12.34567 } });
@@ -62,10 +62,12 @@ TEST_F(CatalogTest, CustomerPickerReplacesTheReceiverLinesAndLeavesTheInvoiceUns
     QStringList titles;
     PickRow(2, true, &titles);
     Click(f->btnLoadCustomer);
-    EXPECT_EQ(titles, (QStringList { u"Company"_s, u"Name"_s, u"State"_s, u"Extra"_s }));
+    // Each receiver line's caption titles the column that fills it; the extra note is shown
+    // but not copied.
+    EXPECT_EQ(titles, (QStringList { u"Company"_s, u"Name"_s, u"State"_s, u"Extra"_s, u"Extra Info"_s }));
     EXPECT_EQ(f->tableInvoice->State(), dsEdit);
     const std::pair<const char16_t*, const char16_t*> expected[] = { { u"ReceiverLine1", u"Beta AG" },
-        { u"ReceiverLine2", u"Bo Berg" }, { u"ReceiverLine3", u"ZH 8000" }, { u"ReceiverLine4", u"VAT 2" } };
+        { u"ReceiverLine2", u"Bo Berg" }, { u"ReceiverLine3", u"2 Lane" }, { u"ReceiverLine4", u"ZH 8000" } };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(Inv(QString::fromUtf16(field))->AsString(), QString::fromUtf16(value));
     EXPECT_EQ(f->txtReceiverLine1->text(), u"Beta AG"_s);
@@ -109,7 +111,7 @@ TEST_F(CatalogTest, CustomerTitlesAreTheCaptionsEvenWhenEmpty)
     QStringList titles;
     PickRow(1, false, &titles);
     f->mniCustomers->trigger();
-    EXPECT_EQ(titles, (QStringList { QString(), QString(), QString(), QString() }));
+    EXPECT_EQ(titles, (QStringList { QString(), QString(), QString(), QString(), u"Extra Info"_s }));
 }
 
 TEST_F(CatalogTest, ProductPickedOnAnEmptyLineListBeginsALine)

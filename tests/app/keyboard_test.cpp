@@ -124,7 +124,10 @@ TEST_F(KeyboardTest, EveryGridTakesShiftedTextEditingShortcutsAndTab)
             const int first = ColumnOf(grid, c.firstField);
             const int next = ColumnOf(grid, c.nextField);
             ASSERT_GE(first, 0);
+            grid->window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(grid->window()));
             grid->setFocus(Qt::OtherFocusReason);
+            EXPECT_TRUE(QTest::qWaitFor([grid] { return QApplication::focusWidget() == grid; }, 1000));
             grid->SetSelectedIndex(first);
 
             ASSERT_EQ(QApplication::focusWidget(), grid);
