@@ -121,6 +121,7 @@ TDBText* Caption(
     t->setFont(Bold());
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t->setGeometry(geometry);
+    t->SetShrinkToFit(true);
     return t;
 }
 
@@ -364,6 +365,7 @@ void TfrmMain::CreateInvoicePage()
     QFont title(u"MS Sans Serif"_s, 24);
     title.setItalic(true);
     DBText25->setFont(title);
+    DBText25->SetShrinkToFit(true);
 
     // Header block.
     btnNew = Button(p, u"btnNew"_s, u"New"_s, { 389, 3, 74, 24 });

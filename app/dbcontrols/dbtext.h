@@ -17,7 +17,18 @@ public:
     void SetDataField(const QString& fieldName);
     QString DataField() const { return link_.FieldName(); }
 
+    // Captions the user words on the Template page may be longer than their place: the text
+    // then shrinks (down to 6 points) rather than being cut off, and the tooltip shows it.
+    // The font set before this call is the largest used.
+    void SetShrinkToFit(bool shrink);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Load();
+    void Fit();
     TFieldDataLink link_;
+    bool shrink_ = false;
+    QFont designed_;
 };

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -213,6 +214,45 @@ TEST_F(KeyboardTest, TabRunsThroughTheLineCellsAndCtrlTabLeavesTheGrid)
     EXPECT_EQ(f->PageControl1->currentWidget(), f->Invoice);
     Type(u"x"_s);
     EXPECT_EQ(Inv(u"IssuedLine1"_s)->AsString(), u"Street Address"_s);
+    EXPECT_EQ(Count(u"InvoiceDetails"_s), 1);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(KeyboardTest, EscapeUndoesTheCellThenTheRowBeforeItClosesTheCatalog)
+{
+    TfrmMain* f = Open();
+    TfrmProduct frm(f);
+    frm.OpenOn(f->connDB);
+    bool openAfterTwo = false;
+    int rowsAfterTwo = -1;
+    WhenModal([&](QWidget*) {
+        TDBGrid* grid = frm.DBGrid1;
+        grid->setFocus(Qt::OtherFocusReason);
+        Press(Qt::Key_Insert);
+        Type(u"Scones (6)"_s);
+        Press(Qt::Key_Escape); // the cell's text goes back
+        Press(Qt::Key_Escape); // the new row goes
+        openAfterTwo = frm.isVisible();
+        rowsAfterTwo = grid->DataSet()->RecordCount();
+        Press(Qt::Key_Escape); // nothing left to undo: the window closes
+    });
+    EXPECT_EQ(frm.exec(), int(QDialog::Rejected));
+    EXPECT_TRUE(openAfterTwo);
+    EXPECT_EQ(rowsAfterTwo, 1);
+    EXPECT_EQ(Count(u"Products"_s), 1);
+}
+
+TEST_F(KeyboardTest, DownPastTheLastLineAndBackKeepsNoEmptyLine)
+{
+    TfrmMain* f = Open();
+    f->DBGrid1->setFocus(Qt::OtherFocusReason);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(f->tableInvoiceDetails->State(), dsInsert);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(f->tableInvoiceDetails->State(), dsBrowse);
+    Press(Qt::Key_Down);
+    f->txtMiscPlus->setFocus(Qt::OtherFocusReason); // leaving the grid drops it as well
+    EXPECT_EQ(f->tableInvoiceDetails->RecordCount(), 1);
     EXPECT_EQ(Count(u"InvoiceDetails"_s), 1);
     EXPECT_TRUE(errors_.empty());
 }
