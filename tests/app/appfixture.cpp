@@ -161,6 +161,14 @@ void AppTest::WhenModal(std::function<void(QWidget*)> action)
         timer->deleteLater();
         modal->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+        // Activation hands the focus to the window's first control a moment later; the action
+        // starts once that has happened, so its own focus moves are not undone.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [modal] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && focus->window() == modal;
+            },
+            1000));
         action(modal);
     });
     timer->start();
