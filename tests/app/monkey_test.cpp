@@ -162,7 +162,8 @@ TEST_P(MonkeyTest, StaysAliveAndLeavesTheFileIntact)
     EXPECT_EQ(IntegrityCheck(), u"ok"_s);
 }
 
-// 1 and 7 are plain walks (seeds 1 to 40 pass); keep seeds that find faults beside them.
+// Each of 1 to 10 crashed the grids when a key bounced between a cell editor and its grid;
+// 1 and 7 stay as regression walks.  Add any seed that finds a fault.
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 7u));
 
 } // namespace
