@@ -3,6 +3,7 @@
 #include "store/field.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <algorithm>
 
 TDBText::TDBText(QWidget* parent)
@@ -44,6 +45,17 @@ void TDBText::resizeEvent(QResizeEvent* event)
     Fit();
 }
 
+void TDBText::paintEvent(QPaintEvent* event)
+{
+    if (!elide_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect r = contentsRect();
+    painter.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
 void TDBText::Fit()
 {
     if (!shrink_)
@@ -51,14 +63,15 @@ void TDBText::Fit()
     QFont f = designed_;
     const int room = contentsRect().width() - 2;
     const qreal designedSize = f.pointSizeF() > 0 ? f.pointSizeF() : 8;
-    for (qreal size = designedSize; size > 6; size -= 0.5) {
-        f.setPointSizeF(size);
-        const QFontMetrics metrics(f);
-        // An italic face leans past its advance; the ink counts.
-        if (std::max(metrics.horizontalAdvance(text()), metrics.boundingRect(text()).width()) <= room)
-            break;
-    }
+    // An italic face leans past its advance; the ink counts.
+    auto fits = [this, room](const QFont& font) {
+        const QFontMetrics metrics(font);
+        return std::max(metrics.horizontalAdvance(text()), metrics.boundingRect(text()).width()) <= room;
+    };
+    for (qreal size = designedSize; size > 6 && !fits(f); size -= 0.5)
+        f.setPointSizeF(size - 0.5);
+    elide_ = !fits(f);
     if (f != font())
         setFont(f);
-    setToolTip(f == designed_ ? QString() : text());
+    setToolTip(f == designed_ && !elide_ ? QString() : text());
 }

@@ -7,6 +7,7 @@
 #include "app/dbcontrols/dbedit.h"
 #include "app/dbcontrols/dbgrid.h"
 #include "app/dbcontrols/dbmemo.h"
+#include "app/dbcontrols/dbtext.h"
 #include "app/placement.h"
 #include "store/adotable.h"
 #include "store/field.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -240,6 +242,25 @@ TEST_F(MainWindowTest, EnterSavesThePageAndEscapeCancels)
     EXPECT_EQ(questions_.size(), 2u);
     QTest::keyClick(f, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(questions_.size(), 3u);
+}
+
+TEST_F(MainWindowTest, LongCaptionsShrinkToTheirPlaceInsteadOfBeingCutOff)
+{
+    Exec(u"update Settings set InvoiceText = 'TAX INVOICE', ReceiverLine4Text = 'City, State Zip Code', "
+         "MiscPlusText = 'Miscellaneous:', SubtotalText = 'Subtotal (net):', "
+         "DiscountText = 'Early payment discount for all orders:'"_s);
+    TfrmMain* f = Open();
+    for (TDBText* label : { f->DBText25, f->DBText11, f->DBText23, f->DBText26 }) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_EQ(label->toolTip(), label->text());
+    }
+    // Too long even at the smallest size: the whole text is in the tooltip.
+    EXPECT_EQ(f->DBText24->toolTip(), u"Early payment discount for all orders:"_s);
+    // A caption that fits keeps its designed face.
+    EXPECT_EQ(f->DBText27->font().pointSizeF(), 10);
+    EXPECT_TRUE(f->DBText27->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksSaveDiscardOrCancel)
