@@ -158,7 +158,13 @@ TEST_F(CatalogTest, SelectOnAnEmptyCatalogCopiesEmptyValues)
     Exec(u"delete from Products"_s);
     TfrmMain* f = Open();
     f->DBGrid2->setFocus();
-    WhenModal([](QWidget* w) { Click(qobject_cast<TfrmCatalog*>(w)->btnOK); });
+    WhenModal([this](QWidget* w) {
+        auto* frm = qobject_cast<TfrmCatalog*>(w);
+        Click(frm->btnDeleteInvoiceDetail); // nothing to delete: said in the user's words
+        EXPECT_EQ(errors_, std::vector<QString> { u"There is no row to delete"_s });
+        errors_.clear();
+        Click(frm->btnOK);
+    });
     Click(f->DBGrid2->EditButton());
     TDataSet* lines = f->tableInvoiceExpenses;
     EXPECT_EQ(lines->State(), dsInsert);
