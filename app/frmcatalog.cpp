@@ -92,6 +92,8 @@ void TfrmCatalog::CenterOnScreen()
 
 void TfrmCatalog::btnDeleteInvoiceDetailClick()
 {
+    if (table_->Active() && table_->IsEmpty() && table_->State() != dsInsert)
+        throw EDatabaseError(u"There is no row to delete"_s);
     table_->Delete();
 }
 

@@ -15,8 +15,12 @@ TfrmCustomer::TfrmCustomer(QWidget* parent)
     for (const char16_t* name : { u"Receiver", u"Company", u"Address", u"StateZip", u"Extra" })
         Table()->AddField<TWideStringField>(QString::fromUtf16(name));
     const Qt::Alignment centred = Qt::AlignCenter;
-    DBGrid1->AddColumn(u"Company"_s, u"Company"_s, 200, false, centred);
-    DBGrid1->AddColumn(u"Receiver"_s, u"Receiver"_s, 200, false, centred);
+    // The four columns are the four receiver lines they fill, in the order of the invoice's
+    // lines (company, name, street address, city/state/zip); the extra note is kept here
+    // but not copied.
+    DBGrid1->AddColumn(u"Company"_s, u"Company"_s, 150, false, centred);
+    DBGrid1->AddColumn(u"Receiver"_s, u"Receiver"_s, 130, false, centred);
+    DBGrid1->AddColumn(u"Address"_s, u"Address"_s, 130, false, centred);
     DBGrid1->AddColumn(u"StateZip"_s, u"State, Zip"_s, 130, false, centred);
     DBGrid1->AddColumn(u"Extra"_s, u"Extra Info"_s, 100, false, centred);
 }
@@ -33,5 +37,6 @@ TfrmCustomer::TChoice TfrmCustomer::Chosen() const
     if (Table()->State() == dsEdit || Table()->State() == dsInsert)
         Table()->UpdateRecord(); // a cell still open in the grid counts as typed
     auto text = [this](const QString& name) { return Table()->FieldByName(name)->AsString(); };
-    return { text(u"Company"_s), text(u"Receiver"_s), text(u"StateZip"_s), text(u"Extra"_s) };
+    return { text(u"Company"_s), text(u"Receiver"_s), text(u"Address"_s), text(u"StateZip"_s),
+        text(u"Extra"_s) };
 }

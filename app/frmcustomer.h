@@ -13,11 +13,12 @@ public:
     TADOTable* tableCustomers() const { return Table(); }
     TDataSource* dsCustomers() const { return Source(); }
 
-    // Titles of the four columns := ReceiverLine1Text ... ReceiverLine4Text of `settings`.
+    // Titles of the first four columns := ReceiverLine1Text ... ReceiverLine4Text of
+    // `settings`.
     void SetTitlesFrom(TDataSet* settings);
 
     struct TChoice {
-        QString Company, Receiver, StateZip, Extra;
+        QString Company, Receiver, Address, StateZip, Extra;
     };
     // The selected row (empty texts on an empty catalog).
     TChoice Chosen() const;

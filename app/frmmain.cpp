@@ -23,6 +23,7 @@
 #include "store/field.h"
 #include "store/invoicedb.h"
 #include "store/invoicenumbering.h"
+#include "store/money.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -120,6 +122,7 @@ TDBText* Caption(
     t->setFont(Bold());
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t->setGeometry(geometry);
+    t->SetShrinkToFit(true);
     return t;
 }
 
@@ -202,6 +205,9 @@ void TfrmMain::CreateCursors()
     tableInvoiceDetails->setObjectName(u"tableInvoiceDetails"_s);
     billora::InvoiceDb::DeclareLineFields(
         tableInvoiceDetails, u"InvoiceDetailID"_s, u"ProductID"_s, u"ProductName"_s);
+    // Messages name line fields as the grids title them.
+    tableInvoiceDetails->FieldByName(u"ProductName"_s)->SetDisplayLabel(u"Product"_s);
+    tableInvoiceDetails->FieldByName(u"Tax"_s)->SetDisplayLabel(u"Tax %"_s);
     tableInvoiceDetails->SetConnection(connDB);
     tableInvoiceDetails->SetTableName(u"InvoiceDetails"_s);
     tableInvoiceDetails->SetMasterSource(dsInvoice);
@@ -215,6 +221,7 @@ void TfrmMain::CreateCursors()
     tableInvoiceExpenses->setObjectName(u"tableInvoiceExpenses"_s);
     billora::InvoiceDb::DeclareLineFields(
         tableInvoiceExpenses, u"InvoiceExpenseID"_s, u"ExpenseID"_s, u"ExpenseName"_s);
+    tableInvoiceExpenses->FieldByName(u"Tax"_s)->SetDisplayLabel(u"Tax %"_s);
     tableInvoiceExpenses->SetConnection(connDB);
     tableInvoiceExpenses->SetTableName(u"InvoiceExpenses"_s);
     tableInvoiceExpenses->SetMasterSource(dsInvoice);
@@ -262,12 +269,19 @@ void TfrmMain::CreateCursors()
         if (field && (field->FieldName() == u"MiscPlus"_s || field->FieldName() == u"Discount"_s))
             RefreshTotals();
     };
-    tableInvoiceDetails->AfterInsert = [this](TDataSet* d) { tableInvoiceDetailsAfterInsert(d); };
+    // The starting quantity is a default, not a change: a line nobody typed into is still
+    // dropped when the grid moves off it.
+    tableInvoiceDetails->OnNewRecord = [this](TDataSet* d) { tableInvoiceDetailsAfterInsert(d); };
     tableInvoiceDetails->OnCalcFields = [this](TDataSet* d) { tableInvoiceDetailsCalcFields(d); };
     dsInvoiceDetails->OnStateChange = [this](TDataSource* s) { dsInvoiceDetailsStateChange(s); };
-    tableInvoiceExpenses->AfterInsert = [this](TDataSet* d) { tableInvoiceExpensesAfterInsert(d); };
+    // A deleted line leaves the totals at once, by "Delete Row" or by the grid's Ctrl+Delete.
+    tableInvoiceDetails->AfterDelete = [this](TDataSet*) { RefreshTotals(); };
+    tableInvoiceDetails->BeforePost = [](TDataSet* d) { CheckLineTotal(d); };
+    tableInvoiceExpenses->OnNewRecord = [this](TDataSet* d) { tableInvoiceExpensesAfterInsert(d); };
     tableInvoiceExpenses->OnCalcFields = [this](TDataSet* d) { tableInvoiceExpensesCalcFields(d); };
     dsInvoiceExpenses->OnStateChange = [this](TDataSource* s) { dsInvoiceExpensesStateChange(s); };
+    tableInvoiceExpenses->AfterDelete = [this](TDataSet*) { RefreshTotals(); };
+    tableInvoiceExpenses->BeforePost = [](TDataSet* d) { CheckLineTotal(d); };
 }
 
 void TfrmMain::Wire(QPushButton* button, void (TfrmMain::*command)())
@@ -362,6 +376,7 @@ void TfrmMain::CreateInvoicePage()
     QFont title(u"MS Sans Serif"_s, 24);
     title.setItalic(true);
     DBText25->setFont(title);
+    DBText25->SetShrinkToFit(true);
 
     // Header block.
     btnNew = Button(p, u"btnNew"_s, u"New"_s, { 389, 3, 74, 24 });
@@ -466,9 +481,10 @@ void TfrmMain::CreateHistoryPage()
     gridInvoices->setGeometry(0, 72, 727, 422);
     List->installEventFilter(this);
     gridInvoices->SetDataSource(dsInvoice);
-    gridInvoices->AddColumn(u"InvoiceID"_s, u" ID"_s, 34);
+    // The user knows an invoice by its number, not by the database's row key.
+    gridInvoices->AddColumn(u"InvoiceNum"_s, u"Num"_s, 50);
     gridInvoices->AddColumn(u"InvoiceDate"_s, u"Date"_s, 90);
-    gridInvoices->AddColumn(u"IssuedLine1"_s, u"Issued By"_s, 160);
+    gridInvoices->AddColumn(u"IssuedLine1"_s, u"Issued By"_s, 145);
     gridInvoices->AddColumn(u"ReceiverLine1"_s, u"ReceiverLine1"_s, 160);
     gridInvoices->AddColumn(u"ReceiverLine2"_s, u"ReceiverLine2"_s, 160);
     gridInvoices->AddColumn(u"ReceiverLine3"_s, u"ReceiverLine3"_s, 145);
@@ -628,13 +644,40 @@ void TfrmMain::FormCreate()
         tableInvoiceDetails->Open();
         tableInvoiceExpenses->Open();
         tableSettings->Open();
-        // Read once: later template changes retitle the list at the next start.
+        // Read once: later template changes retitle the list at the next start.  The issuer's
+        // column is titled with the issuer heading: its line caption ("Company" by default)
+        // is also the first receiver line's.
         const char16_t* titles[]
-            = { u"IssuedLine1Text", u"ReceiverLine1Text", u"ReceiverLine2Text", u"ReceiverLine3Text" };
+            = { u"IssuedText", u"ReceiverLine1Text", u"ReceiverLine2Text", u"ReceiverLine3Text" };
         for (int i = 0; i < 4; ++i)
             gridInvoices->SetColumnTitle(
                 2 + i, tableSettings->FieldByName(QString::fromUtf16(titles[i]))->AsString());
+        NameFieldsByCaptions();
     });
+}
+
+void TfrmMain::NameFieldsByCaptions()
+{
+    // Messages name a field the way the page labels it, not by its column name.
+    auto caption = [this](const char16_t* setting, const QString& fallback) {
+        TField* f = tableSettings->FindField(QString::fromUtf16(setting));
+        QString text = f ? f->AsString().trimmed() : QString();
+        while (text.endsWith(u':'))
+            text.chop(1);
+        return text.isEmpty() ? fallback : text;
+    };
+    const std::pair<const char16_t*, QString> invoice[] = {
+        { u"InvoiceNum", u"Invoice Num"_s },
+        { u"InvoiceDate", u"Invoice Date"_s },
+        { u"CurrencyCode", u"Currency"_s },
+        { u"MiscPlus", caption(u"MiscPlusText", u"Misc."_s) },
+        { u"Discount", caption(u"DiscountText", u"Discount"_s) },
+    };
+    for (const auto& [name, label] : invoice)
+        if (TField* f = tableInvoice->FindField(QString::fromUtf16(name)))
+            f->SetDisplayLabel(label);
+    if (TField* f = tableSettings->FindField(u"InvoiceNum"_s))
+        f->SetDisplayLabel(u"Current Invoice Number"_s);
 }
 
 void TfrmMain::CloseCursors()
@@ -662,6 +705,21 @@ void TfrmMain::CloseCursors()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    if (HasPendingChanges()) {
+        switch (billora::app::AskSaveChanges(this, u"Save the changes you made before closing?"_s)) {
+        case billora::app::TSaveAnswer::saSave:
+            if (!SavePendingChanges()) {
+                event->ignore(); // the error was shown; the user's values stay on screen
+                return;
+            }
+            break;
+        case billora::app::TSaveAnswer::saDiscard:
+            break;
+        case billora::app::TSaveAnswer::saCancel:
+            event->ignore();
+            return;
+        }
+    }
     CloseCursors();
     QMainWindow::closeEvent(event);
 }
@@ -705,7 +763,39 @@ void TfrmMain::btnNewClick()
 
 void TfrmMain::btnSaveClick()
 {
+    // Save covers everything typed on the page: the line being edited in either grid (its
+    // open cell included), then the invoice, as every move does.
+    tableInvoiceDetails->CheckBrowseMode();
+    tableInvoiceExpenses->CheckBrowseMode();
     tableInvoice->CheckBrowseMode();
+}
+
+bool TfrmMain::HasPendingChanges()
+{
+    // Text still in a box or cell counts as typed: it is written into its field first (a
+    // refused text is still a change the user would lose).
+    bool pending = false;
+    for (TDataSet* d : std::initializer_list<TDataSet*> {
+             tableInvoiceDetails, tableInvoiceExpenses, tableInvoice, tableSettings }) {
+        if (!d->Active() || (d->State() != dsEdit && d->State() != dsInsert))
+            continue;
+        try {
+            d->UpdateRecord();
+        } catch (const billora::Exception&) {
+            pending = true;
+            continue;
+        }
+        pending = pending || d->Modified();
+    }
+    return pending;
+}
+
+bool TfrmMain::SavePendingChanges()
+{
+    return billora::app::Protect(this, [this] {
+        btnSaveClick();
+        tableSettings->CheckBrowseMode();
+    });
 }
 
 void TfrmMain::btnCancelClick()
@@ -748,14 +838,23 @@ void TfrmMain::btnPreviewClick()
         OnInvoiceReport(this, true);
 }
 
+namespace {
+void DeleteLine(TDataSet* lines)
+{
+    if (lines->Active() && lines->IsEmpty() && lines->State() != dsInsert)
+        throw EDatabaseError(u"There is no line to delete"_s);
+    lines->Delete();
+}
+} // namespace
+
 void TfrmMain::btnDeleteInvoiceDetailClick()
 {
-    tableInvoiceDetails->Delete();
+    DeleteLine(tableInvoiceDetails);
 }
 
 void TfrmMain::btnDeleteExpenseClick()
 {
-    tableInvoiceExpenses->Delete();
+    DeleteLine(tableInvoiceExpenses);
 }
 
 void TfrmMain::btnDeleteInvoiceClick()
@@ -931,19 +1030,41 @@ void TfrmMain::ShowDatePickerDate()
         dateLastCall->SetDate(date->AsDateTime().date());
 }
 
+void TfrmMain::CheckLineTotal(TDataSet* lines)
+{
+    // A line whose total cannot be held would break the totals of its invoice on every visit;
+    // it is refused before it is written.  Empty operands count as 0 here.
+    auto amount = [lines](const char16_t* name) {
+        auto* f = dynamic_cast<TBCDField*>(lines->FindField(QString::fromUtf16(name)));
+        return f && !f->IsNull() ? f->AsMoney() : qint64(0);
+    };
+    if (!billora::Money::LineTotal(amount(u"Cost"), amount(u"Quantity"), amount(u"Tax")))
+        throw EDatabaseError(u"The line total is too large"_s);
+}
+
 void TfrmMain::RefreshTotals()
 {
-    const QString invoiceId = tableInvoice->FieldByName(u"InvoiceID"_s)->AsString();
-    qrySumProducts->Close();
-    qrySumProducts->Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
-    qrySumProducts->Open();
-    qrySumExpense->Close();
-    qrySumExpense->Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
-    qrySumExpense->Open();
-    // What the customer pays: both sections, plus Misc., less the discount.
-    txtInvoiceTotal->setText(billora::app::InvoiceTotalText(qrySumProducts->FieldByName(u"Total"_s),
-        qrySumExpense->FieldByName(u"Total"_s), tableInvoice->FindField(u"MiscPlus"_s),
-        tableInvoice->FindField(u"Discount"_s)));
+    // Whatever happens below, the total of the invoice shown before is gone first.
+    txtInvoiceTotal->clear();
+    try {
+        const QString invoiceId = tableInvoice->FieldByName(u"InvoiceID"_s)->AsString();
+        qrySumProducts->Close();
+        qrySumExpense->Close();
+        qrySumProducts->Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
+        qrySumProducts->Open();
+        qrySumExpense->Parameters().ParamByName(u"InvoiceID"_s).SetValue(invoiceId);
+        qrySumExpense->Open();
+        // What the customer pays: both sections, plus Misc., less the discount.
+        txtInvoiceTotal->setText(billora::app::InvoiceTotalText(qrySumProducts->FieldByName(u"Total"_s),
+            qrySumExpense->FieldByName(u"Total"_s), tableInvoice->FindField(u"MiscPlus"_s),
+            tableInvoice->FindField(u"Discount"_s)));
+    } catch (const billora::Exception&) {
+        // Lines written before their totals were checked can make a sum that cannot be held:
+        // no amount is shown rather than a wrong one, and the page stays usable.
+        qrySumProducts->Close();
+        qrySumExpense->Close();
+        txtInvoiceTotal->setText(u"(Overflow)"_s);
+    }
 }
 
 // --- pages and menus ----------------------------------------------------------------------
@@ -999,9 +1120,15 @@ void TfrmMain::mniInvoiceTemplateClick()
 
 void TfrmMain::Help1Click()
 {
-    // Handed to the desktop's document opener; a missing guide is not reported.
+    // Handed to the desktop's document opener; when nothing can show it, the user is told
+    // where it is (or belongs), so Help never does nothing.
     const QString guide = QDir(programDir_).filePath(u"user-guide.html"_s);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+    if (!QFileInfo::exists(guide))
+        throw EInOutError(
+            u"The user guide was not found. It belongs at %1"_s.arg(QDir::toNativeSeparators(guide)));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+        throw EInOutError(u"No program could open the user guide. You will find it at %1"_s.arg(
+            QDir::toNativeSeparators(guide)));
 }
 
 void TfrmMain::mniAboutClick()
@@ -1050,8 +1177,8 @@ void TfrmMain::btnLoadCustomerClick()
     tableInvoice->Edit();
     tableInvoice->FieldByName(u"ReceiverLine1"_s)->SetAsString(choice.Company);
     tableInvoice->FieldByName(u"ReceiverLine2"_s)->SetAsString(choice.Receiver);
-    tableInvoice->FieldByName(u"ReceiverLine3"_s)->SetAsString(choice.StateZip);
-    tableInvoice->FieldByName(u"ReceiverLine4"_s)->SetAsString(choice.Extra);
+    tableInvoice->FieldByName(u"ReceiverLine3"_s)->SetAsString(choice.Address);
+    tableInvoice->FieldByName(u"ReceiverLine4"_s)->SetAsString(choice.StateZip);
 }
 
 void TfrmMain::PickCatalogLine(TADOTable* lines, const QString& nameField, bool products)

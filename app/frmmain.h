@@ -44,6 +44,15 @@ public:
     // Recomputes both section totals and the invoice total of the current invoice.
     void RefreshTotals();
 
+    // Whether anything typed on any page is not saved yet (text still in a box or cell is
+    // written into its field first).
+    bool HasPendingChanges();
+    // Saves what is pending on every page: lines, invoice, defaults and template.  Shows the
+    // error and returns false when a save is refused.
+    bool SavePendingChanges();
+    // BeforePost of the line cursors: refuses a line whose total is out of range.
+    static void CheckLineTotal(TDataSet* lines);
+
     // The print and preview commands (the invoice report); empty until the report is wired.
     // `preview` is true for "Preview".
     std::function<void(TfrmMain* form, bool preview)> OnInvoiceReport;
@@ -215,6 +224,7 @@ private:
     void SetTabOrder();
     void PlaceDatePicker();
     void CloseCursors();
+    void NameFieldsByCaptions();
     void ShowDatePickerDate();
     void SaveSettings();
     void PickCatalogLine(TADOTable* lines, const QString& nameField, bool products);

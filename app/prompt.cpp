@@ -41,7 +41,7 @@ bool Confirm(QWidget* parent, const QString& text)
 {
     const QString title = u"Confirm"_s;
     if (Hook())
-        return Hook()(TPromptKind::pkConfirmation, title, text);
+        return Hook()(TPromptKind::pkConfirmation, title, text) != 0;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(u"&Yes"_s, QMessageBox::YesRole);
     QPushButton* no = box.addButton(u"&No"_s, QMessageBox::NoRole);
@@ -49,6 +49,29 @@ bool Confirm(QWidget* parent, const QString& text)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+TSaveAnswer AskSaveChanges(QWidget* parent, const QString& text)
+{
+    const QString title = u"Billora"_s;
+    if (Hook()) {
+        const int answer = Hook()(TPromptKind::pkSaveChanges, title, text);
+        return answer == int(TSaveAnswer::saSave) || answer == int(TSaveAnswer::saDiscard)
+            ? TSaveAnswer(answer)
+            : TSaveAnswer::saCancel;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(u"&Save"_s, QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(u"&Discard"_s, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(u"Cancel"_s, QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TSaveAnswer::saSave;
+    if (box.clickedButton() == discard)
+        return TSaveAnswer::saDiscard;
+    return TSaveAnswer::saCancel;
 }
 
 bool Protect(QWidget* parent, const std::function<void()>& command)

@@ -8,7 +8,7 @@ packages=(
   libjpeg-dev
   fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   qpdf poppler-utils
 )
 missing=()

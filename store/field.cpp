@@ -90,7 +90,7 @@ void TField::SetValue(const QVariant& stored)
 
 void TField::ThrowConvert(const QString& text, const QString& kindWord) const
 {
-    throw EConvertError(u"'%1' is not a valid %2 value for field '%3'"_s.arg(text, kindWord, fieldName_));
+    throw EConvertError(u"'%1' is not a valid %2 value for field '%3'"_s.arg(text, kindWord, DisplayName()));
 }
 
 bool TField::IsNull() const
@@ -362,8 +362,14 @@ QVariant TBCDField::ConvertValue(const QVariant& value) const
             return {};
         const QString sep = QLocale().decimalPoint();
         std::optional<qint64> v = Money::Parse(text, sep.size() == 1 ? sep[0] : QChar(u'.'));
-        if (!v)
+        if (!v) {
+            // A number, only beyond what a money field holds: say so.
+            const QString point = QRegularExpression::escape(sep.size() == 1 ? sep : u"."_s);
+            const QRegularExpression number(u"^[-+]?[0-9]+(%1[0-9]*)?([eE][-+]?[0-9]+)?$"_s.arg(point));
+            if (number.match(text.trimmed()).hasMatch())
+                throw EConvertError(u"'%1' is too large for field '%2'"_s.arg(text, DisplayName()));
             ThrowConvert(text, u"floating point"_s);
+        }
         return qlonglong(*v);
     }
     case QMetaType::Double:

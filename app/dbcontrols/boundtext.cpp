@@ -41,7 +41,11 @@ bool TBoundText::BeginEdit(const std::function<void()>& restore)
 
 TBoundText::LeaveResult TBoundText::Leave(const QFocusEvent* event)
 {
-    if (reporting_ || event->reason() == Qt::PopupFocusReason)
+    // A menu or another window (a message box, a picker) takes the focus only for a while;
+    // the box is left for real when the focus moves on inside the window.  Writing here too
+    // would report a refused text a second time, under the box that reports it.
+    if (reporting_ || event->reason() == Qt::PopupFocusReason
+        || event->reason() == Qt::ActiveWindowFocusReason)
         return LeaveResult::NotTried;
     reporting_ = true;
     const bool ok = billora::app::Protect(box_->window(), [this] { updateRecord_(); });

@@ -378,12 +378,13 @@ void TDBGrid::HideEditor()
 {
     if (editorColumn_ < 0)
         return;
-    const bool hadFocus = editor_->hasFocus();
+    // The grid takes the focus before the editor hides: hiding a focused widget would pass
+    // the focus on down the window's tab chain, out of the grid.
+    if (editor_->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     editorColumn_ = -1;
     editorModified_ = false;
     editor_->hide();
-    if (hadFocus)
-        setFocus(Qt::OtherFocusReason);
 }
 
 void TDBGrid::UpdateData()
@@ -467,8 +468,17 @@ void TDBGrid::Navigate(int key, Qt::KeyboardModifiers modifiers)
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (EditorMode()) { // keys sent to the grid itself while a cell is being edited
-        QCoreApplication::sendEvent(editor_, event);
+    if (EditorMode()) {
+        // A key sent to the grid itself while a cell is open goes to the editor once.  A key
+        // that comes up from the editor (it did not use it) goes on to the window: handing it
+        // back would bounce it between the two for ever.
+        if (!editor_->hasFocus() && !forwarding_) {
+            forwarding_ = true;
+            QCoreApplication::sendEvent(editor_, event);
+            forwarding_ = false;
+            return;
+        }
+        event->ignore();
         return;
     }
     TDataSet* ds = DataSet();
@@ -507,6 +517,17 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F2:
         ShowEditor();
         return;
+    case Qt::Key_Escape:
+        if (CancelRowEdit())
+            return;
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (mods & Qt::ControlModifier) {
+            LeaveByKeyboard(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -540,6 +561,8 @@ void TDBGrid::EditorKey(QKeyEvent* event, bool& handled)
             return;
         }
         HideEditor();
+        if (CancelRowEdit())
+            return;
         handled = false; // the window's Cancel
         return;
     case Qt::Key_Up:
@@ -554,16 +577,72 @@ void TDBGrid::EditorKey(QKeyEvent* event, bool& handled)
         return;
     }
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        if (!CommitEditor())
-            return;
-        HideEditor();
-        handled = false;
+    case Qt::Key_Backtab: {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (event->modifiers() & Qt::ControlModifier)
+            LeaveByKeyboard(forward);
+        else
+            TabToCell(forward);
         return;
+    }
     default:
         handled = false;
         return;
     }
+}
+
+bool TDBGrid::CancelRowEdit()
+{
+    // Escape undoes the row being typed before it may close or cancel anything larger.
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || (ds->State() != dsEdit && ds->State() != dsInsert))
+        return false;
+    Run([ds] { ds->Cancel(); });
+    return true;
+}
+
+void TDBGrid::TabToCell(bool forward)
+{
+    // Spreadsheet-like: the cell is written, and the next (previous) editable cell opens,
+    // on the next (previous) row after the last (before the first) column.
+    if (EditorMode() && !CommitEditor())
+        return;
+    HideEditor();
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return;
+    const int step = forward ? 1 : -1;
+    int column = column_ + step;
+    while (column >= 0 && column < ColumnCount() && !ColumnEditable(column))
+        column += step;
+    if (column < 0 || column >= ColumnCount()) {
+        const int row = ds->RecNo();
+        const TDataSetState state = ds->State();
+        if (!Run([&] { Navigate(forward ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier); }))
+            return;
+        if (ds->RecNo() == row && ds->State() == state) {
+            ShowEditor(); // no row further on: stay in this cell
+            return;
+        }
+        column = forward ? 0 : ColumnCount() - 1;
+        while (column >= 0 && column < ColumnCount() && !ColumnEditable(column))
+            column += step;
+        if (column < 0 || column >= ColumnCount())
+            return;
+    }
+    column_ = column;
+    SyncCurrent();
+    ShowEditor();
+}
+
+void TDBGrid::LeaveByKeyboard(bool forward)
+{
+    if (EditorMode()) {
+        if (!CommitEditor())
+            return;
+        HideEditor();
+    }
+    QTableView::focusNextPrevChild(forward);
 }
 
 bool TDBGrid::eventFilter(QObject* watched, QEvent* event)
@@ -574,7 +653,7 @@ bool TDBGrid::eventFilter(QObject* watched, QEvent* event)
         if (handled)
             return true;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (key == Qt::Key_Escape) {
             // Let the grid's parents see it, as if the grid had it.
             event->ignore();
             QCoreApplication::sendEvent(this, event);

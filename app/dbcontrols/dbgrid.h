@@ -8,10 +8,12 @@
 //   typing a character, F2, a double click or a click on the current cell opens the cell's
 //     editor; the first change puts the cursor into edit state (the data source's AutoEdit);
 //   Enter writes the cell into the field; Escape in a changed editor restores the field's
-//     text (otherwise the key goes on to the window);
+//     text, then cancels the row being edited, and only then goes on to the window;
 //   Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End move the cursor; Down on the last row
 //     begins a new record at the end; Up from a new record nobody changed drops it;
 //   Insert begins a new record; Ctrl+Delete asks "Delete record?" and deletes;
+//   Tab and Shift+Tab while a cell is open write it and open the next (previous) editable
+//     cell, row after row; Ctrl+Tab and Ctrl+Shift+Tab leave the grid;
 //   leaving the grid writes the open editor into its field and drops a new record that
 //     nobody changed.
 // A column with an ellipsis button shows it in its current cell; pressing it runs
@@ -110,6 +112,9 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     bool Contains(QWidget* w) const;
     void EditorKey(QKeyEvent* event, bool& handled);
+    void TabToCell(bool forward);
+    bool CancelRowEdit(); // false when no row was being edited
+    void LeaveByKeyboard(bool forward);
     bool Run(const std::function<void()>& command);
 
     std::vector<TColumn> columns_;
@@ -121,5 +126,6 @@ private:
     int editorColumn_ = -1;
     bool editorModified_ = false;
     bool loading_ = false;
+    bool forwarding_ = false; // a key is being handed to the editor
     int shownRows_ = 0;
 };

@@ -17,14 +17,21 @@ void AppTest::SetUp()
         [this](billora::app::TPromptKind kind, const QString&, const QString& text) {
             if (kind == billora::app::TPromptKind::pkError) {
                 errors_.push_back(text);
-                return true;
+                return 1;
             }
             questions_.push_back(text);
+            if (kind == billora::app::TPromptKind::pkSaveChanges) {
+                if (saveAnswers_.empty())
+                    return int(billora::app::TSaveAnswer::saCancel);
+                const auto answer = saveAnswers_.front();
+                saveAnswers_.pop_front();
+                return int(answer);
+            }
             if (answers_.empty())
-                return false;
+                return 0;
             const bool answer = answers_.front();
             answers_.pop_front();
-            return answer;
+            return int(answer);
         });
 }
 
@@ -124,7 +131,13 @@ TField* AppTest::Setting(const QString& name) const
 void AppTest::TypeInto(QWidget* w, const QString& text)
 {
     w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(w, text);
+    // Each key goes where the keyboard sends it: to the widget that has the focus now in that
+    // window (a grid hands it to its cell editor after the first key).  The window's own focus
+    // widget, not the application's: a test may type into a second window that is not active.
+    for (QChar c : text) {
+        QWidget* focus = w->window()->focusWidget();
+        QTest::keyClicks(focus ? focus : w, QString(c));
+    }
 }
 
 void AppTest::Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -149,6 +162,14 @@ void AppTest::WhenModal(std::function<void(QWidget*)> action)
         timer->deleteLater();
         modal->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+        // Activation hands the focus to the window's first control a moment later; the action
+        // starts once that has happened, so its own focus moves are not undone.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [modal] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && focus->window() == modal;
+            },
+            1000));
         action(modal);
     });
     timer->start();

@@ -52,7 +52,7 @@ protected:
     TField* Inv(const QString& name) const;
     TField* Setting(const QString& name) const;
 
-    // Gives `w` the keyboard focus and types `text` into it.
+    // Gives `w` the keyboard focus and types `text`, each key to the focused widget.
     static void TypeInto(QWidget* w, const QString& text);
     static void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void Click(QWidget* w);
@@ -62,6 +62,8 @@ protected:
     std::vector<QString> errors_;
     std::vector<QString> questions_;
     std::deque<bool> answers_; // confirmations answered from here; "&No" when empty
+    // "Save changes?" answered from here; Cancel when empty
+    std::deque<billora::app::TSaveAnswer> saveAnswers_;
 
 private:
     QTemporaryDir dir_;

@@ -32,7 +32,7 @@ protected:
                 { u"Address"_s, u"1 Road"_s }, { u"StateZip"_s, u"NY 10001"_s },
                 { u"Extra"_s, u"VAT 1"_s } });
         AddRow(u"Customers"_s,
-            { { u"Company"_s, u"Beta AG"_s }, { u"Receiver"_s, u"Bo Berg"_s },
+            { { u"Company"_s, u"Beta AG"_s }, { u"Receiver"_s, u"Bo Berg"_s }, { u"Address"_s, u"2 Lane"_s },
                 { u"StateZip"_s, u"ZH 8000"_s }, { u"Extra"_s, u"VAT 2"_s } });
         AddRow(u"Products"_s, { { u"Name"_s, u"Consulting"_s }, { u"Cost"_s, 80.0 } });
         AddRow(u"Products"_s, { { u"Name"_s, u"Widget"_s }, { u"Cost"_s, 12.34567 } });
@@ -62,10 +62,12 @@ TEST_F(CatalogTest, CustomerPickerReplacesTheReceiverLinesAndLeavesTheInvoiceUns
     QStringList titles;
     PickRow(2, true, &titles);
     Click(f->btnLoadCustomer);
-    EXPECT_EQ(titles, (QStringList { u"Company"_s, u"Name"_s, u"State"_s, u"Extra"_s }));
+    // Each receiver line's caption titles the column that fills it; the extra note is shown
+    // but not copied.
+    EXPECT_EQ(titles, (QStringList { u"Company"_s, u"Name"_s, u"State"_s, u"Extra"_s, u"Extra Info"_s }));
     EXPECT_EQ(f->tableInvoice->State(), dsEdit);
     const std::pair<const char16_t*, const char16_t*> expected[] = { { u"ReceiverLine1", u"Beta AG" },
-        { u"ReceiverLine2", u"Bo Berg" }, { u"ReceiverLine3", u"ZH 8000" }, { u"ReceiverLine4", u"VAT 2" } };
+        { u"ReceiverLine2", u"Bo Berg" }, { u"ReceiverLine3", u"2 Lane" }, { u"ReceiverLine4", u"ZH 8000" } };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(Inv(QString::fromUtf16(field))->AsString(), QString::fromUtf16(value));
     EXPECT_EQ(f->txtReceiverLine1->text(), u"Beta AG"_s);
@@ -109,7 +111,7 @@ TEST_F(CatalogTest, CustomerTitlesAreTheCaptionsEvenWhenEmpty)
     QStringList titles;
     PickRow(1, false, &titles);
     f->mniCustomers->trigger();
-    EXPECT_EQ(titles, (QStringList { QString(), QString(), QString(), QString() }));
+    EXPECT_EQ(titles, (QStringList { QString(), QString(), QString(), QString(), u"Extra Info"_s }));
 }
 
 TEST_F(CatalogTest, ProductPickedOnAnEmptyLineListBeginsALine)
@@ -156,7 +158,13 @@ TEST_F(CatalogTest, SelectOnAnEmptyCatalogCopiesEmptyValues)
     Exec(u"delete from Products"_s);
     TfrmMain* f = Open();
     f->DBGrid2->setFocus();
-    WhenModal([](QWidget* w) { Click(qobject_cast<TfrmCatalog*>(w)->btnOK); });
+    WhenModal([this](QWidget* w) {
+        auto* frm = qobject_cast<TfrmCatalog*>(w);
+        Click(frm->btnDeleteInvoiceDetail); // nothing to delete: said in the user's words
+        EXPECT_EQ(errors_, std::vector<QString> { u"There is no row to delete"_s });
+        errors_.clear();
+        Click(frm->btnOK);
+    });
     Click(f->DBGrid2->EditButton());
     TDataSet* lines = f->tableInvoiceExpenses;
     EXPECT_EQ(lines->State(), dsInsert);
@@ -181,14 +189,15 @@ TEST_F(CatalogTest, TheCatalogGridKeepsTheCatalog)
         grid->setFocus();
         Key(grid, Qt::Key_End, Qt::ControlModifier);
         Key(grid, Qt::Key_Down); // past the last row: a new one
-        QTest::keyClicks(grid, u"Support"_s);
-        Key(grid, Qt::Key_Tab); // Tab leaves the grid; the cell is written first
+        TypeInto(grid, u"Support"_s);
+        // Ctrl+Tab leaves the grid (Tab goes on to the next cell); the cell is written first.
+        Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_FALSE(grid->hasFocus());
         EXPECT_EQ(grid->DataSet()->FieldByName(u"Name"_s)->AsString(), u"Support"_s);
         grid->setFocus();
         Key(grid, Qt::Key_Right);
-        QTest::keyClicks(grid, u"55.5"_s);
-        Key(grid, Qt::Key_Up); // leaving the row saves it
+        TypeInto(grid, u"55.5"_s);
+        Key(QApplication::focusWidget(), Qt::Key_Up); // leaving the row saves it
         EXPECT_EQ(Count(u"Products"_s), 3);
 
         // "Delete Row" deletes at once; Ctrl+Delete asks, and "&No" keeps the row.
@@ -220,7 +229,7 @@ TEST_F(CatalogTest, AProductTypedAndSelectedBeforeLeavingItsRowIsCopiedButNotKep
         TDBGrid* grid = frm->DBGrid1;
         grid->setFocus();
         Key(grid, Qt::Key_Insert);
-        QTest::keyClicks(grid, u"One-off"_s);
+        TypeInto(grid, u"One-off"_s);
         Click(frm->btnOK);
     });
     Click(f->DBGrid1->EditButton());

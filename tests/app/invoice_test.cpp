@@ -8,11 +8,13 @@
 #include "app/dbcontrols/dbgrid.h"
 #include "app/dbcontrols/dbmemo.h"
 #include "app/dbcontrols/dbtext.h"
+#include "platform/error.h"
 #include "store/adotable.h"
 #include "store/field.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -252,14 +254,14 @@ TEST_F(InvoiceTest, LinesTypedIntoTheGridAreSavedAndTotalled)
     EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Quantity"_s)->AsString(), u"1"_s);
     EXPECT_EQ(
         f->tableInvoiceDetails->FieldByName(u"InvoiceID"_s)->AsInteger(), Inv(u"InvoiceID"_s)->AsInteger());
-    QTest::keyClicks(f->DBGrid1, u"Design"_s);
+    TypeInto(f->DBGrid1, u"Design"_s);
     Key(QApplication::focusWidget(), Qt::Key_Return);
     Key(f->DBGrid1, Qt::Key_Right);
-    QTest::keyClicks(f->DBGrid1, u"10"_s);
+    TypeInto(f->DBGrid1, u"10"_s);
     Key(QApplication::focusWidget(), Qt::Key_Return);
     Key(f->DBGrid1, Qt::Key_Right);
     Key(f->DBGrid1, Qt::Key_Right);
-    QTest::keyClicks(f->DBGrid1, u"15"_s);
+    TypeInto(f->DBGrid1, u"15"_s);
     Key(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"Total"_s)->DisplayText(), u"11.50"_s);
     // Leaving the row (Down past the last begins another) saves it; the totals follow.
@@ -278,8 +280,8 @@ TEST_F(InvoiceTest, AMoneyCellThatIsNotANumberKeepsItsTextAndItsRow)
     TfrmMain* f = Open();
     f->DBGrid1->setFocus();
     f->DBGrid1->SetSelectedIndex(1);
-    QTest::keyClicks(f->DBGrid1, u"x1"_s);
-    Key(f->DBGrid1, Qt::Key_Down);
+    TypeInto(f->DBGrid1, u"x1"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Down);
     ASSERT_EQ(
         errors_, std::vector<QString> { u"'x1' is not a valid floating point value for field 'Cost'"_s });
     EXPECT_EQ(f->tableInvoiceDetails->RecNo(), 1);
@@ -287,8 +289,8 @@ TEST_F(InvoiceTest, AMoneyCellThatIsNotANumberKeepsItsTextAndItsRow)
     EXPECT_EQ(f->DBGrid1->InplaceEditor()->text(), u"x1"_s);
     // Corrected, the row is saved as the selection leaves it.
     f->DBGrid1->InplaceEditor()->selectAll();
-    QTest::keyClicks(f->DBGrid1, u"3"_s);
-    Key(f->DBGrid1, Qt::Key_Down);
+    TypeInto(f->DBGrid1->InplaceEditor(), u"3"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(f->tableInvoiceDetails->RecNo(), 2);
     EXPECT_EQ(f->txtInvoiceTotal->text(), u"5.00"_s);
 }
@@ -361,9 +363,8 @@ TEST_F(InvoiceTest, DeleteRowRemovesALineWithoutAskingAndFailsOnAnEmptyList)
     EXPECT_EQ(Count(u"InvoiceExpenses"_s), 0);
     Click(f->btnDeleteExpense);
     Click(f->btnDeleteInvoiceDetail);
-    EXPECT_EQ(errors_,
-        (std::vector<QString> { u"Cannot perform this operation on an empty dataset"_s,
-            u"Cannot perform this operation on an empty dataset"_s }));
+    EXPECT_EQ(
+        errors_, (std::vector<QString> { u"There is no line to delete"_s, u"There is no line to delete"_s }));
 }
 
 TEST_F(InvoiceTest, MoneyTextThatIsNotANumberIsRefusedAndKept)
@@ -373,7 +374,8 @@ TEST_F(InvoiceTest, MoneyTextThatIsNotANumberIsRefusedAndKept)
     TypeInto(f->txtMiscPlus, u"abc"_s);
     f->txtDiscount->setFocus(); // leaving the box writes it back
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], u"'abc' is not a valid floating point value for field 'MiscPlus'"_s);
+    // The box is named as the page labels it.
+    EXPECT_EQ(errors_[0], u"'abc' is not a valid floating point value for field 'Misc.'"_s);
     EXPECT_EQ(f->txtMiscPlus->text(), u"abc"_s);
     EXPECT_EQ(f->tableInvoice->State(), dsEdit);
     // Saving with the text still there fails the same way and keeps the invoice in edit.
@@ -381,6 +383,144 @@ TEST_F(InvoiceTest, MoneyTextThatIsNotANumberIsRefusedAndKept)
     Click(f->btnSave);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(f->tableInvoice->State(), dsEdit);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InvoiceTest, SaveFinishesTheLineBeingTypedToo)
+{
+    const int id = AddInvoice(1);
+    AddLine(u"InvoiceDetails"_s, id, 10.0, 1.0, 0.0);
+    TfrmMain* f = Open();
+    // A new line with a tax still in its open cell, then straight to "Save".
+    f->DBGrid1->setFocus();
+    Key(f->DBGrid1, Qt::Key_Insert);
+    TypeInto(f->DBGrid1, u"Tea"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeInto(QApplication::focusWidget(), u"5"_s);
+    Key(QApplication::focusWidget(), Qt::Key_Tab);
+    Key(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeInto(QApplication::focusWidget(), u"20"_s);
+    Click(f->btnSave);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(f->tableInvoiceDetails->State(), dsBrowse);
+    EXPECT_FALSE(f->DBGrid1->EditorMode());
+    EXPECT_EQ(Count(u"InvoiceDetails"_s), 2);
+    EXPECT_EQ(Read(u"InvoiceDetails"_s, u"Tax"_s, u"ProductName=Tea"_s), u"20"_s);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"16.00"_s);
+}
+
+TEST_F(InvoiceTest, ALineWhoseTotalCannotBeHeldIsRefusedBeforeItIsSaved)
+{
+    const int id = AddInvoice(1);
+    AddLine(u"InvoiceDetails"_s, id, 10.0, 1.0, 0.0);
+    TfrmMain* f = Open();
+    TADOTable* lines = f->tableInvoiceDetails;
+    lines->Append();
+    lines->FieldByName(u"Cost"_s)->SetAsString(u"100000000"_s);
+    lines->FieldByName(u"Quantity"_s)->SetAsString(u"100000000"_s);
+    // Refused whether or not the tax is filled in: it would overflow once it is.
+    EXPECT_THROW(lines->Post(), billora::Exception);
+    lines->FieldByName(u"Tax"_s)->SetAsString(u"10"_s);
+    try {
+        lines->Post();
+        ADD_FAILURE() << "posted";
+    } catch (const billora::Exception& e) {
+        EXPECT_EQ(e.Message(), u"The line total is too large"_s);
+    }
+    EXPECT_EQ(lines->State(), dsInsert); // the user's values stay to be corrected
+    EXPECT_EQ(Count(u"InvoiceDetails"_s), 1);
+    lines->FieldByName(u"Quantity"_s)->SetAsString(u"2"_s);
+    lines->Post();
+    EXPECT_EQ(Count(u"InvoiceDetails"_s), 2);
+}
+
+TEST_F(InvoiceTest, TheTotalShownIsAlwaysThisInvoicesOwn)
+{
+    const int first = AddInvoice(1);
+    AddLine(u"InvoiceDetails"_s, first, 7.0, 1.0, 0.0);
+    const int second = AddInvoice(2);
+    AddLine(u"InvoiceDetails"_s, second, 3.0, 1.0, 0.0);
+    AddLine(u"InvoiceExpenses"_s, second, 2.0, 1.0, 0.0);
+    // A line written by an older version, beyond what a total can hold.
+    Exec(u"insert into InvoiceDetails (InvoiceID, ProductName, Cost, Quantity, Tax) values (%1, 'huge', "
+         "9000000000000000000, 9000000000000000000, 0)"_s.arg(second));
+    TfrmMain* f = Open();
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"7.00"_s);
+    Click(f->btnNext);
+    EXPECT_NE(f->txtInvoiceTotal->text(), u"7.00"_s);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"(Overflow)"_s);
+    EXPECT_TRUE(f->DBText3->text().isEmpty());
+    EXPECT_TRUE(errors_.empty());
+
+    // "Delete Row" takes the line out of the totals at once.
+    f->tableInvoiceDetails->Last();
+    Click(f->btnDeleteInvoiceDetail);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"5.00"_s);
+    Click(f->btnDeleteExpense);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"3.00"_s);
+    EXPECT_EQ(f->DBText2->text(), QString());
+    Click(f->btnPrev);
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"7.00"_s);
+}
+
+// A message box takes the focus while it shows, as a real one does.
+class FocusTakingBoxTest : public InvoiceTest {
+protected:
+    void SetUp() override
+    {
+        InvoiceTest::SetUp();
+        billora::app::SetPromptHook([this](billora::app::TPromptKind, const QString&, const QString& text) {
+            errors_.push_back(text);
+            QWidget* owner = QApplication::activeWindow();
+            QDialog box(owner);
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            box.close();
+            if (owner) { // the desktop gives the window back its activation
+                owner->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(owner));
+            }
+            QApplication::processEvents();
+            return 1;
+        });
+    }
+};
+
+TEST_F(FocusTakingBoxTest, ARefusedBoxIsReportedOnceWithItsCaption)
+{
+    AddInvoice(1);
+    Exec(u"update Settings set InvoiceNum = 5"_s);
+    TfrmMain* f = Open();
+    struct Case {
+        QLineEdit* box;
+        QString text, message;
+    };
+    const Case cases[] = {
+        { f->txtMiscPlus, u"abc"_s, u"'abc' is not a valid floating point value for field 'Misc.'"_s },
+        { f->txtInvoiceID, u"x7"_s, u"'x7' is not a valid integer value for field 'Invoice Num'"_s },
+        { f->txtDiscount, u"999999999999999999"_s,
+            u"'999999999999999999' is too large for field 'Discount'"_s },
+        { f->DBEdit15, u"abc"_s, u"'abc' is not a valid integer value for field 'Current Invoice Number'"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        f->PageControl1->setCurrentWidget(c.box->parentWidget());
+        errors_.clear();
+        c.box->selectAll();
+        TypeInto(c.box, c.text);
+        Key(c.box, Qt::Key_Return); // the page's save button
+        QApplication::processEvents();
+        EXPECT_EQ(errors_, std::vector<QString> { c.message });
+        EXPECT_EQ(c.box->text(), c.text);
+        c.box->selectAll();
+        Key(c.box, Qt::Key_Escape);
+        f->tableInvoice->Cancel();
+        f->tableSettings->Cancel();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/dbcontrols/dbedit.h"
 #include "app/dbcontrols/dbgrid.h"
 #include "app/dbcontrols/dbmemo.h"
+#include "app/dbcontrols/dbtext.h"
 #include "app/placement.h"
 #include "store/adotable.h"
 #include "store/field.h"
@@ -15,14 +16,20 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -148,11 +155,21 @@ TEST_F(MainWindowTest, HelpOpensTheGuideBesideTheProgram)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(u"file"_s, &catcher, "open");
     TfrmMain* f = Open();
+    // A missing guide is reported with the place it belongs, so Help never does nothing.
+    f->Help1->trigger();
+    EXPECT_TRUE(catcher.urls.empty());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0],
+        u"The user guide was not found. It belongs at "_s
+            + QDir::toNativeSeparators(Dir() + u"/user-guide.html"_s));
+    QFile guide(Dir() + u"/user-guide.html"_s);
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
     f->Help1->trigger();
     QDesktopServices::unsetUrlHandler(u"file"_s);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(Dir() + u"/user-guide.html"_s));
-    EXPECT_TRUE(errors_.empty()); // nothing is said about a missing guide
+    EXPECT_EQ(errors_.size(), 1u);
     // The build ships the guide beside the executables.
     EXPECT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + u"/user-guide.html"_s));
 }
@@ -227,18 +244,83 @@ TEST_F(MainWindowTest, EnterSavesThePageAndEscapeCancels)
     EXPECT_EQ(questions_.size(), 3u);
 }
 
-TEST_F(MainWindowTest, ExitClosesTheCursorsAndDropsPendingEdits)
+TEST_F(MainWindowTest, LongCaptionsShrinkToTheirPlaceInsteadOfBeingCutOff)
 {
-    AddRow(u"Invoices"_s, { { u"InvoiceNum"_s, 5 }, { u"ReceiverLine1"_s, u"Old"_s } });
+    Exec(u"update Settings set InvoiceText = 'TAX INVOICE', ReceiverLine4Text = 'City, State Zip Code', "
+         "MiscPlusText = 'Miscellaneous:', SubtotalText = 'Subtotal (net):', "
+         "DiscountText = 'Early payment discount for all orders:'"_s);
     TfrmMain* f = Open();
-    f->txtReceiverLine1->selectAll();
-    TypeInto(f->txtReceiverLine1, u"Unsaved"_s);
-    f->mniExit->trigger();
-    EXPECT_FALSE(f->isVisible());
-    EXPECT_FALSE(f->tableInvoice->Active());
-    EXPECT_TRUE(errors_.empty());
-    EXPECT_TRUE(questions_.empty());
-    EXPECT_EQ(Read(u"Invoices"_s, u"ReceiverLine1"_s), u"Old"_s);
+    for (TDBText* label : { f->DBText25, f->DBText11, f->DBText23, f->DBText26 }) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_EQ(label->toolTip(), label->text());
+    }
+    // Too long even at the smallest size: the whole text is in the tooltip.
+    EXPECT_EQ(f->DBText24->toolTip(), u"Early payment discount for all orders:"_s);
+    // A caption that fits keeps its designed face.
+    EXPECT_EQ(f->DBText27->font().pointSizeF(), 10);
+    EXPECT_TRUE(f->DBText27->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksSaveDiscardOrCancel)
+{
+    using billora::app::TSaveAnswer;
+    struct Case {
+        const char* name;
+        std::function<void(TfrmMain*)> type; // leaves something unsaved (or not)
+        std::optional<TSaveAnswer> answer; // no question expected when empty
+        bool closes;
+        QString table, field, stored; // what the file holds afterwards
+    };
+    const Case cases[] = {
+        { "nothing typed", [](TfrmMain*) {}, {}, true, u"Invoices"_s, u"ReceiverLine1"_s, u"Old"_s },
+        { "header, discard", [](TfrmMain* f) { TypeInto(f->txtReceiverLine1, u"New"_s); },
+            TSaveAnswer::saDiscard, true, u"Invoices"_s, u"ReceiverLine1"_s, u"Old"_s },
+        { "header, cancel", [](TfrmMain* f) { TypeInto(f->txtReceiverLine1, u"New"_s); },
+            TSaveAnswer::saCancel, false, u"Invoices"_s, u"ReceiverLine1"_s, u"Old"_s },
+        { "header, save", [](TfrmMain* f) { TypeInto(f->txtReceiverLine1, u"New"_s); }, TSaveAnswer::saSave,
+            true, u"Invoices"_s, u"ReceiverLine1"_s, u"OldNew"_s },
+        { "line cell still open, save",
+            [](TfrmMain* f) {
+                TypeInto(f->DBGrid1, u"Tea"_s);
+                ASSERT_TRUE(f->DBGrid1->EditorMode());
+            },
+            TSaveAnswer::saSave, true, u"InvoiceDetails"_s, u"ProductName"_s, u"Tea"_s },
+        { "Defaults page, save",
+            [](TfrmMain* f) {
+                f->mniSettings->trigger();
+                auto* box = f->Settings->findChild<QLineEdit*>(u"DBEdit3"_s);
+                box->selectAll();
+                TypeInto(box, u"Acme & Co"_s);
+            },
+            TSaveAnswer::saSave, true, u"Settings"_s, u"IssuedLine1Def"_s, u"Acme & Co"_s },
+        { "refused text, save: the error, and the window stays",
+            [](TfrmMain* f) { TypeInto(f->txtMiscPlus, u"abc"_s); }, TSaveAnswer::saSave, false,
+            u"Invoices"_s, u"MiscPlus"_s, u"0"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(u"delete from Invoices; delete from InvoiceDetails"_s);
+        AddRow(u"Invoices"_s,
+            { { u"InvoiceNum"_s, 5 }, { u"ReceiverLine1"_s, u"Old"_s }, { u"MiscPlus"_s, 0.0 } });
+        errors_.clear();
+        questions_.clear();
+        TfrmMain* f = Open();
+        c.type(f);
+        if (c.answer)
+            saveAnswers_ = { *c.answer };
+        f->mniExit->trigger();
+        EXPECT_EQ(questions_.size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(f->isVisible(), !c.closes);
+        EXPECT_EQ(f->tableInvoice->Active(), !c.closes);
+        EXPECT_EQ(Read(c.table, c.field), c.stored);
+        EXPECT_EQ(errors_.size(), c.closes ? 0u : (c.answer == TSaveAnswer::saSave ? 1u : 0u));
+        if (!c.closes) {
+            EXPECT_NE(f->tableInvoice->State(), dsBrowse); // the user's values are still there
+        }
+        Close();
+    }
 }
 
 TEST_F(MainWindowTest, PreviewFromTheMenuRunsEvenWhileEditing)

@@ -15,6 +15,7 @@
 #include "store/invoicedb.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -266,7 +267,7 @@ TEST_F(SavingTest, ANewLineKeepsItsInvoiceWhenTheTotalsCannotBeComputed)
     errors_.clear();
     f->DBGrid1->setFocus(Qt::OtherFocusReason);
     Key(f->DBGrid1, Qt::Key_Insert);
-    EXPECT_FALSE(errors_.empty()); // the totals failure is shown ...
+    EXPECT_EQ(f->txtInvoiceTotal->text(), u"(Overflow)"_s); // no wrong total is shown ...
     ASSERT_EQ(f->tableInvoiceDetails->State(), dsInsert); // ... and the line is begun all the same
     EXPECT_EQ(f->tableInvoiceDetails->FieldByName(u"InvoiceID"_s)->AsInteger(), 1);
     f->tableInvoiceDetails->FieldByName(u"ProductName"_s)->SetAsString(u"tea"_s);

@@ -54,7 +54,7 @@ TEST_F(SettingsTest, AnInvoiceNumberThatIsNotWholeIsRefused)
     Replace(f->DBEdit15, u"12x"_s);
     f->Settings->findChild<TDBEdit*>(u"DBEdit14"_s)->setFocus();
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], u"'12x' is not a valid integer value for field 'InvoiceNum'"_s);
+    EXPECT_EQ(errors_[0], u"'12x' is not a valid integer value for field 'Current Invoice Number'"_s);
     EXPECT_EQ(f->tableSettings->State(), dsEdit);
     EXPECT_EQ(f->DBEdit15->text(), u"12x"_s);
 }
@@ -75,7 +75,7 @@ TEST_F(SettingsTest, CaptionsFollowTypingOnTheInvoicePageAndTheGreenLabels)
 
 TEST_F(SettingsTest, HistoryTitlesAreReadOnlyAtStart)
 {
-    Exec(u"update Settings set IssuedLine1Text = 'From', ReceiverLine1Text = 'To', "
+    Exec(u"update Settings set IssuedText = 'From', ReceiverLine1Text = 'To', "
          "ReceiverLine2Text = 'Street', ReceiverLine3Text = 'City'"_s);
     TfrmMain* f = Open();
     auto titles = [this] {
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, HistoryTitlesAreReadOnlyAtStart)
             t << frm()->gridInvoices->Column(i).Title;
         return t;
     };
-    const QStringList atStart { u" ID"_s, u"Date"_s, u"From"_s, u"To"_s, u"Street"_s, u"City"_s };
+    const QStringList atStart { u"Num"_s, u"Date"_s, u"From"_s, u"To"_s, u"Street"_s, u"City"_s };
     EXPECT_EQ(titles(), atStart);
     f->mniInvoiceTemplate->trigger();
     Replace(Box(f->InvoiceTemplate, u"DBEdit25"), u"Road"_s); // ReceiverLine2Text

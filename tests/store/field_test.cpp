@@ -190,6 +190,11 @@ TEST_F(FieldTest, MoneyTextUsesTheUsersDecimalSeparatorAndNamesBadText)
         EXPECT_EQ(ErrorOf([&] { amount->SetAsString(QString::fromUtf8(bad)); }),
             u"'%1' is not a valid floating point value for field 'Amount'"_s.arg(QString::fromUtf8(bad)));
     }
+    // A number beyond what the field holds is called too large, not "not a number".
+    for (const char* big : { "999999999999999999", "-1e20", "1000000000000000" }) {
+        EXPECT_EQ(ErrorOf([&] { amount->SetAsString(QString::fromUtf8(big)); }),
+            u"'%1' is too large for field 'Amount'"_s.arg(QString::fromUtf8(big)));
+    }
     EXPECT_EQ(amount->AsMoney(), 25000); // a refused text changes nothing
 }
 
