@@ -5,11 +5,17 @@
 #include "appfixture.h"
 #include "cupsenv.h"
 #include "printing/qtprinter.h"
+#include "printing/rpprintdialog.h"
+#include "report/report.h"
 #include "store/adotable.h"
 #include "store/field.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,6 +80,65 @@ TEST_F(CupsMainWindow, NoPrinterIsSaidInAMessageBox)
     EXPECT_EQ(f->tableInvoice->State(), dsBrowse);
     EXPECT_TRUE(Arrived(0).isEmpty());
     ASSERT_TRUE(gCups->server.AddPdfQueue().isEmpty());
+}
+
+// The print dialog on the CUPS printer: Cancel changes nothing, OK hands back the printer's
+// paper and copies, and the report's print setup copies them into the report.  With
+// BILLORA_SCREENSHOTS=<folder> (under Xvfb) the open dialog is saved as print-dialog.png.
+TEST_F(CupsMainWindow, PrintDialogOkAndCancel)
+{
+    REQUIRE_CUPS();
+    TRpPrintDialog dialog;
+    dialog.FromPage = 2;
+    dialog.ToPage = 3;
+    dialog.MinPage = 1;
+    dialog.MaxPage = 4;
+    dialog.Options = poPageNums | poWarning;
+    dialog.PrintRange = prPageNums;
+    dialog.SetCopies(2);
+    QPoint shownAt;
+    dialog.OnShow = [&](QPrintDialog& d) {
+        shownAt = d.pos();
+        if (const QString folder = qEnvironmentVariable("BILLORA_SCREENSHOTS"); !folder.isEmpty()) {
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text().contains(u"Options"_s))
+                    b->click(); // the page range and copies too
+            QTest::qWait(300);
+            d.grab().save(QDir(folder).filePath(u"print-dialog.png"_s));
+        }
+        d.reject();
+    };
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.Copies(), 2);
+    EXPECT_EQ(dialog.PaperSize, 9);
+    EXPECT_EQ(dialog.Paperwidth, 0); // untouched
+    EXPECT_FALSE(shownAt.isNull());
+
+    dialog.OnShow = [](QPrintDialog& d) { d.accept(); };
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Printer().printerName(), u"BilloraPDF"_s);
+    EXPECT_EQ(dialog.Copies(), 2);
+    EXPECT_EQ(dialog.PrintRange, prPageNums);
+    EXPECT_EQ(dialog.FromPage, 2);
+    EXPECT_EQ(dialog.ToPage, 3);
+    EXPECT_EQ(dialog.PaperSize, 9); // A4, the queue's paper
+    EXPECT_EQ(dialog.Paperwidth, 2100);
+    EXPECT_EQ(dialog.Paperlength, 2970);
+    EXPECT_EQ(dialog.Orientation, 1);
+
+    // The report's print setup: Cancel marks the report, OK takes the dialog's choice.
+    TReport report;
+    report.PrinterSettings.Copies = 3;
+    WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    billora::printing::ShowPrintDialog(report);
+    EXPECT_EQ(report.Tag, 1);
+    EXPECT_EQ(report.PrinterSettings.PrinterIndex, -1);
+    WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    billora::printing::ShowPrintDialog(report);
+    EXPECT_EQ(report.Tag, 0);
+    EXPECT_EQ(report.PrinterSettings.PrinterIndex, billora::printing::IndexOfPrinter(u"BilloraPDF"_s));
+    EXPECT_EQ(report.PrinterSettings.Copies, 3);
+    EXPECT_EQ(report.Page().PaperSize(), TRpPaperSize::A4);
 }
 
 } // namespace
