@@ -60,8 +60,8 @@ TRpDriverSettings ApplyToBlock(const TRpDriverSettings& current, const TPrinterS
         : settings.Duplex                       ? DuplexHorizontal
                                                 : DuplexSimplex;
     block.Orientation = settings.Orientation == poLandscape ? 2 : 1;
-    block.DefaultSource
-        = settings.UseCustomBinCode ? settings.CustomBinCode : BinCode(static_cast<TRpBin>(settings.OutputBin));
+    block.DefaultSource = settings.UseCustomBinCode ? settings.CustomBinCode
+                                                    : BinCode(static_cast<TRpBin>(settings.OutputBin));
     block.PaperCode = settings.UseCustomPaperCode ? settings.CustomPaperCode : PaperCode(settings.PaperSize);
     if (block.PaperCode == UserPaperCode) {
         block.PaperWidth = settings.PaperWidth;

@@ -68,7 +68,8 @@ void TQtPrintTarget::StartJob(const QString& title)
 {
     printer_->setDocName(title);
     if (!painter_.begin(printer_))
-        throw EInOutError(u"The printer '%1' could not start the job \"%2\""_s.arg(printer_->printerName(), title));
+        throw EInOutError(
+            u"The printer '%1' could not start the job \"%2\""_s.arg(printer_->printerName(), title));
     canvas_ = std::make_unique<billora::PainterCanvas>(painter_, DpiX(), DpiY());
 }
 

@@ -408,7 +408,8 @@ void TRpPrinter::PrintPages()
         if (n == first)
             printer_->StartJob(title_);
         if (std::unique_ptr<billora::PagePicture> page = PageImage(n))
-            printer_->SheetCanvas()->StretchPicture(QRect(QPoint(0, 0), printer_->SheetSize()), page->Serialize());
+            printer_->SheetCanvas()->StretchPicture(
+                QRect(QPoint(0, 0), printer_->SheetSize()), page->Serialize());
         if (cancelled_) {
             printer_->AbortJob();
             return;

@@ -1,6 +1,7 @@
 // Whole print jobs through a real CUPS scheduler and the PDF printer: billora-report print
-// (page range, a report file, no printer), copies with collation and landscape paper.  What arrives is judged by pdfinfo and pdftotext.  Without
-// a scheduler (not root, or cups missing) every test is skipped, never passed.
+// (page range, a report file, no printer), copies with collation and landscape paper.  What arrives is judged
+// by pdfinfo and pdftotext.  Without a scheduler (not root, or cups missing) every test is skipped, never
+// passed.
 
 #include "cupsenv.h"
 #include "invoice_report/frmrptinvoice.h"
@@ -14,8 +15,8 @@
 #include <QDataStream>
 #include <QLabel>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ ToolRun RunTool(const QStringList& args)
     QProcess p;
     p.start(QString::fromUtf8(BILLORA_REPORT_TOOL), args);
     EXPECT_TRUE(p.waitForFinished(120000));
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError()) };
 }
 
 // An invoice database with invoice 7 of `products` product lines and two expenses.
@@ -169,7 +171,8 @@ TEST_F(CupsPrinting, RecordedFilePrintsItsPages)
     PrintDatabase db(40);
     QTemporaryDir dir;
     const QString brp = dir.filePath(u"invoice 7.brp"_s);
-    const std::unique_ptr<TRpPrinter> pages = billora::InvoiceReport::RecordInvoiceReport(db.Connection(), db.id, u"77.00"_s);
+    const std::unique_ptr<TRpPrinter> pages
+        = billora::InvoiceReport::RecordInvoiceReport(db.Connection(), db.id, u"77.00"_s);
     ASSERT_TRUE(pages->SaveToFile(brp));
     const ToolRun run = RunTool({ u"print"_s, brp });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -190,7 +193,8 @@ TEST_F(CupsPrinting, NoPrinterOrAnUnknownOneIsAClearError)
     const ToolRun unknown = RunTool(
         { u"print"_s, u"--db"_s, db.Path(), u"--invoice"_s, u"7"_s, u"--printer"_s, u"NoSuchPrinter"_s });
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_TRUE(unknown.err.contains(u"There is no printer named 'NoSuchPrinter'"_s)) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains(u"There is no printer named 'NoSuchPrinter'"_s))
+        << unknown.err.toStdString();
 
     gCups->server.RemoveQueue();
     ASSERT_TRUE(billora::printing::PrinterNames().isEmpty());

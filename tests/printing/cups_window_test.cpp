@@ -43,8 +43,8 @@ TEST_F(CupsMainWindow, MainWindowPrintButtonPrintsTheInvoice)
 {
     REQUIRE_CUPS();
     AddRow(u"Invoices"_s,
-        { { u"InvoiceNum"_s, 42 }, { u"ReceiverLine1"_s, u"Müller & Søn GmbH"_s }, { u"CurrencyCode"_s, u"EUR"_s },
-            { u"IssuedLine1"_s, u"Billora Test Ltd"_s } });
+        { { u"InvoiceNum"_s, 42 }, { u"ReceiverLine1"_s, u"Müller & Søn GmbH"_s },
+            { u"CurrencyCode"_s, u"EUR"_s }, { u"IssuedLine1"_s, u"Billora Test Ltd"_s } });
     Exec(u"INSERT INTO InvoiceDetails (InvoiceID, ProductName, Cost, Quantity, Tax) "
          "SELECT InvoiceID, 'Gear wheel', 125000, 20000, 0 FROM Invoices"_s);
     TfrmMain* f = Open();

@@ -5,7 +5,8 @@
 
 #include <QFile>
 
-CupsEnvironment* gCups = static_cast<CupsEnvironment*>(::testing::AddGlobalTestEnvironment(new CupsEnvironment));
+CupsEnvironment* gCups
+    = static_cast<CupsEnvironment*>(::testing::AddGlobalTestEnvironment(new CupsEnvironment));
 
 void CupsEnvironment::SetUp()
 {

@@ -20,10 +20,10 @@ public:
 extern CupsEnvironment* gCups;
 
 // Skips the test (never passes it) where no scheduler can run.
-#define REQUIRE_CUPS()                                                                                   \
-    do {                                                                                                 \
-        if (!gCups->reason.isEmpty())                                                                    \
-            GTEST_SKIP() << "no CUPS scheduler: " << gCups->reason.toStdString();                       \
+#define REQUIRE_CUPS()                                                                                       \
+    do {                                                                                                     \
+        if (!gCups->reason.isEmpty())                                                                        \
+            GTEST_SKIP() << "no CUPS scheduler: " << gCups->reason.toStdString();                            \
     } while (0)
 
 // Puts the PDF queue back when a test removed it and marks the output folder.
@@ -40,4 +40,3 @@ inline void ExpectA4(const PdfFacts& pdf, bool landscape = false)
         EXPECT_NEAR(s.height(), a4.height(), 1.0);
     }
 }
-

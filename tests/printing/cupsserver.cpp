@@ -67,24 +67,26 @@ QString CupsServer::Start()
         return u"no temporary folder for the scheduler"_s;
     const QString d = dir_->path();
     // The filters run as the scheduler's own user and must reach the spool.
-    QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(d,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
     for (const char16_t* sub : { u"etc/ppd", u"spool/tmp", u"cache", u"run", u"log" })
         QDir(d).mkpath(QString::fromUtf16(sub));
     const QString socket = d + u"/cups.sock"_s;
-    const bool written = WriteText(d + u"/cupsd.conf"_s,
-                             u"Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-                             "PageLogFormat \"%j copies=%{copies} collate=%{multiple-document-handling} "
-                             "Collate=%{Collate} orientation=%{orientation-requested} landscape=%{landscape} "
-                             "sides=%{sides} media=%{media}\"\n"
-                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"_s.arg(
-                                 socket))
+    const bool written
+        = WriteText(d + u"/cupsd.conf"_s,
+              u"Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+              "PageLogFormat \"%j copies=%{copies} collate=%{multiple-document-handling} "
+              "Collate=%{Collate} orientation=%{orientation-requested} landscape=%{landscape} "
+              "sides=%{sides} media=%{media}\"\n"
+              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"_s.arg(socket))
         && WriteText(d + u"/cups-files.conf"_s,
-            u"ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\nStateDir %1/run\n"
-            "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\nFileDevice No\n"_s.arg(
-                d));
+            u"ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\nStateDir "
+            u"%1/run\n"
+            "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\nFileDevice No\n"_s
+                .arg(d));
     // Job numbers of our own, so that the PDFs of test programs running side by side (named
     // after the job by cups-pdf) never meet.
     jobBase_ = 100 + int(getpid() % 1000000) * 100;
@@ -240,8 +242,8 @@ PdfFacts ReadPdf(const QString& path)
         return facts;
     static const QRegularExpression pages(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption);
     facts.pages = pages.match(info).captured(1).toInt();
-    const QString sizes = Run(
-        u"pdfinfo"_s, { u"-f"_s, u"1"_s, u"-l"_s, QString::number(facts.pages), path }, &code);
+    const QString sizes
+        = Run(u"pdfinfo"_s, { u"-f"_s, u"1"_s, u"-l"_s, QString::number(facts.pages), path }, &code);
     static const QRegularExpression size(
         u"^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"_s, QRegularExpression::MultilineOption);
     for (auto it = size.globalMatch(sizes); it.hasNext();) {

@@ -126,11 +126,11 @@ TEST(DriverCodes, ReadingABlockKeepsWhatTheDriverDoesNotHave)
         bool duplex;
         TRpPaperSize paper;
     };
-    for (const Case& c : {
-             Case { "every field", TPrinterSettings::fldAll, 4, int(TRpBin::Lower), true, TRpPaperSize::Letter },
-             Case { "no copies field", TPrinterSettings::fldAll & ~TPrinterSettings::fldCopies, 1,
-                 int(TRpBin::Lower), true, TRpPaperSize::Letter },
-             Case { "nothing", 0, 1, int(TRpBin::Manual), false, TRpPaperSize::A4 } }) {
+    for (const Case& c :
+        { Case { "every field", TPrinterSettings::fldAll, 4, int(TRpBin::Lower), true, TRpPaperSize::Letter },
+            Case { "no copies field", TPrinterSettings::fldAll & ~TPrinterSettings::fldCopies, 1,
+                int(TRpBin::Lower), true, TRpPaperSize::Letter },
+            Case { "nothing", 0, 1, int(TRpBin::Manual), false, TRpPaperSize::A4 } }) {
         TPrinterSettings s;
         s.OutputBin = int(TRpBin::Manual);
         block.Fields = c.fields;
@@ -194,9 +194,9 @@ TEST(PrintPages, FirstAndLastPageChooseTheSheets)
         int first, last;
         std::vector<int> printed;
     };
-    for (const Case& c : { Case { 0, 0, { 1, 2, 3, 4, 5 } }, Case { 2, 0, { 2, 3, 4, 5 } },
-             Case { 0, 3, { 1, 2, 3 } }, Case { 3, 3, { 3 } }, Case { 4, 9, { 4, 5 } }, Case { 6, 0, {} },
-             Case { 4, 2, {} } }) {
+    for (const Case& c :
+        { Case { 0, 0, { 1, 2, 3, 4, 5 } }, Case { 2, 0, { 2, 3, 4, 5 } }, Case { 0, 3, { 1, 2, 3 } },
+            Case { 3, 3, { 3 } }, Case { 4, 9, { 4, 5 } }, Case { 6, 0, {} }, Case { 4, 2, {} } }) {
         SheetRecorder target;
         const auto printer = Recorded(target, 5);
         printer->SetFirstPage(c.first);

@@ -23,8 +23,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const char* const kUsage = "usage: billora-report print (--db FILE --invoice NUMBER | FILE.brp) [--printer NAME] "
-                           "[--copies N] [--pages A-B]\n";
+const char* const kUsage
+    = "usage: billora-report print (--db FILE --invoice NUMBER | FILE.brp) [--printer NAME] "
+      "[--copies N] [--pages A-B]\n";
 
 struct PrintOptions {
     QString db, invoice, file, printer, copies, pages;
