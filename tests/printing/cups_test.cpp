@@ -9,11 +9,13 @@
 #include "invoice_report/runinvoicereport.h"
 #include "printing/printing.h"
 #include "printing/qtprinter.h"
+#include "printing/rpdriversettings.h"
 #include "report/pages/rpprinter.h"
 #include "report/report.h"
 
 #include <QDataStream>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -205,6 +207,56 @@ TEST_F(CupsPrinting, NoPrinterOrAnUnknownOneIsAClearError)
         EXPECT_TRUE(run.err.contains(u"No printer is available"_s)) << run.err.toStdString();
     }
     ASSERT_TRUE(gCups->server.AddPdfQueue().isEmpty());
+}
+
+// The driver's settings block on the real PDF queue: what it offers, what it takes and what
+// it refuses (the printer then keeps its settings).
+TEST_F(CupsPrinting, TheQueuesSettingsBlock)
+{
+    REQUIRE_CUPS();
+    using namespace billora::printing;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(u"BilloraPDF"_s);
+    const TRpDriverSettings block = ReadBlock(printer);
+    EXPECT_TRUE(block.Fields & TPrinterSettings::fldCopies);
+    EXPECT_TRUE(block.Fields & TPrinterSettings::fldPaperSize);
+    EXPECT_FALSE(block.Fields & TPrinterSettings::fldDuplex); // a PDF has no back side
+    EXPECT_EQ(block.PaperCode, PaperCode(TRpPaperSize::A4));
+    EXPECT_EQ(block.PaperWidth, 2100);
+    EXPECT_EQ(block.PaperLength, 2970);
+    EXPECT_GT(block.PrintQuality, 0);
+
+    struct Case {
+        const char* name;
+        int paperCode;
+        int width, length; // for a size of the report's own
+        int orientation;
+        int duplex;
+        bool taken;
+        int paperAfter;
+    };
+    for (const Case& c : { Case { "letter landscape", 1, 0, 0, 2, 1, true, 1 },
+             Case { "unknown paper", 300, 0, 0, 1, 1, false, 9 },
+             Case { "own size", 256, 1000, 1500, 1, 1, true, 256 },
+             Case { "duplex it lacks", 9, 0, 0, 1, 3, true, 9 } }) {
+        QPrinter p(QPrinter::HighResolution);
+        p.setPrinterName(u"BilloraPDF"_s);
+        TRpDriverSettings wish = ReadBlock(p);
+        wish.PaperCode = c.paperCode;
+        wish.PaperWidth = c.width;
+        wish.PaperLength = c.length;
+        wish.Orientation = c.orientation;
+        wish.Duplex = c.duplex;
+        EXPECT_EQ(WriteBlock(p, wish), c.taken) << c.name;
+        const TRpDriverSettings after = ReadBlock(p);
+        EXPECT_EQ(after.PaperCode, c.paperAfter) << c.name;
+        EXPECT_EQ(after.Orientation, c.taken ? c.orientation : 1) << c.name;
+        EXPECT_EQ(after.Duplex, 1) << c.name;
+        if (c.paperAfter == 256) {
+            EXPECT_EQ(after.PaperWidth, 1000) << c.name;
+            EXPECT_EQ(after.PaperLength, 1500) << c.name;
+        }
+    }
 }
 
 } // namespace
