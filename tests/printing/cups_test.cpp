@@ -7,6 +7,7 @@
 #include "invoice_report/frmrptinvoice.h"
 #include "invoice_report/invoicefixture.h"
 #include "invoice_report/runinvoicereport.h"
+#include "platform/paintercanvas.h"
 #include "printing/printing.h"
 #include "printing/qtprinter.h"
 #include "printing/rpdriversettings.h"
@@ -14,7 +15,10 @@
 #include "report/report.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -38,6 +42,60 @@ ToolRun RunTool(const QStringList& args)
     EXPECT_TRUE(p.waitForFinished(120000));
     return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
         QString::fromUtf8(p.readAllStandardError()) };
+}
+
+// The box around everything drawn on a page (not white), in pixels.
+QRect InkBox(const QImage& page)
+{
+    const QImage img = page.convertToFormat(QImage::Format_RGB32);
+    int left = img.width(), top = img.height(), right = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (qGray(line[x]) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A sheet of a PDF drawn by poppler at the recorder's screen resolution.
+QImage PdfSheet(const QString& pdf, int sheet, const QString& folder)
+{
+    const QString stem = QDir(folder).filePath(u"sheet"_s);
+    QProcess::execute(u"pdftoppm"_s,
+        { u"-r"_s, u"96"_s, u"-png"_s, u"-singlefile"_s, u"-f"_s, QString::number(sheet), u"-l"_s,
+            QString::number(sheet), pdf, stem });
+    return QImage(stem + u".png"_s);
+}
+
+// A recorded page drawn as the preview draws it.
+QImage PreviewPage(TRpPrinter& printer, int n)
+{
+    const std::unique_ptr<billora::PagePicture> page = printer.PageImage(n);
+    QImage img(page->Size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    billora::PainterCanvas canvas(painter, page->DpiX(), page->DpiY());
+    page->Play(canvas);
+    return img;
+}
+
+// Printed and previewed, a page's drawing lies at the same place on the paper (margins and
+// offsets kept, nothing clipped), to within a pixel or two of rounding at 96 dpi.
+void ExpectSamePlace(const QImage& printed, const QImage& preview)
+{
+    ASSERT_FALSE(printed.isNull());
+    const QRect a = InkBox(printed), b = InkBox(preview);
+    ASSERT_TRUE(a.isValid() && b.isValid());
+    EXPECT_LE(std::abs(a.left() - b.left()), 2) << "left";
+    EXPECT_LE(std::abs(a.top() - b.top()), 2) << "top";
+    EXPECT_LE(std::abs(a.right() - b.right()), 2) << "right";
+    EXPECT_LE(std::abs(a.bottom() - b.bottom()), 2) << "bottom";
 }
 
 // An invoice database with invoice 7 of `products` product lines and two expenses.
@@ -80,7 +138,9 @@ TEST_F(CupsPrinting, PagesTwoToThreeOfAFourPageInvoice)
 {
     REQUIRE_CUPS();
     PrintDatabase db(120);
-    ASSERT_EQ(billora::InvoiceReport::RecordInvoiceReport(db.Connection(), db.id, u"0.00"_s)->PageCount(), 4);
+    const std::unique_ptr<TRpPrinter> preview
+        = billora::InvoiceReport::RecordInvoiceReport(db.Connection(), db.id, u"0.00"_s);
+    ASSERT_EQ(preview->PageCount(), 4);
     const ToolRun run = RunTool({ u"print"_s, u"--db"_s, db.Path(), u"--invoice"_s, u"7"_s, u"--printer"_s,
         u"BilloraPDF"_s, u"--pages"_s, u"2-3"_s });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -96,6 +156,8 @@ TEST_F(CupsPrinting, PagesTwoToThreeOfAFourPageInvoice)
         EXPECT_FALSE(text.contains(u"Invoice Number"_s)) << "page 1 printed on sheet " << sheet;
         EXPECT_FALSE(text.contains(u"Freight"_s)) << "page 4 printed on sheet " << sheet;
     }
+    QTemporaryDir dir;
+    ExpectSamePlace(PdfSheet(pdfs.front(), 1, dir.path()), PreviewPage(*preview, 2));
 }
 
 // How many words of the PDF stand upright and how many run sideways (a landscape page on a
@@ -186,6 +248,7 @@ TEST_F(CupsPrinting, RecordedFilePrintsItsPages)
     const QString text = PdfText(pdfs.front());
     for (const QString& word : { u"Widget 40"_s, u"Freight Zürich"_s, u"77.00"_s, u"Page 2"_s })
         EXPECT_TRUE(text.contains(word)) << word.toStdString();
+    ExpectSamePlace(PdfSheet(pdfs.front(), 1, dir.path()), PreviewPage(*pages, 1));
 }
 
 TEST_F(CupsPrinting, NoPrinterOrAnUnknownOneIsAClearError)
