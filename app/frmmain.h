@@ -53,8 +53,8 @@ public:
     // BeforePost of the line cursors: refuses a line whose total is out of range.
     static void CheckLineTotal(TDataSet* lines);
 
-    // The print and preview commands (the invoice report); empty until the report is wired.
-    // `preview` is true for "Preview".
+    // Replaces the print and preview commands (the invoice report) when set; `preview` is
+    // true for "Preview".  Unset, Print runs the invoice report to the printer.
     std::function<void(TfrmMain* form, bool preview)> OnInvoiceReport;
 
     // Commands and event handlers.
