@@ -74,8 +74,12 @@ TEST(PagesFuzzCases, DecoderInputsDecodeOrAreRefused)
         for (const QByteArray& candidate : candidates) {
             try {
                 const billora::PagePicture page = billora::PagePicture::Load(candidate);
+                // Drawn into the fuzzer's 64 x 64 painter, scaled to the page as it is there.
                 QImage image(64, 64, QImage::Format_RGB32);
+                image.fill(Qt::white);
                 QPainter painter(&image);
+                if (page.Width() > 0 && page.Height() > 0)
+                    painter.scale(64.0 / page.Width(), 64.0 / page.Height());
                 billora::PainterCanvas canvas(painter, page.DpiX(), page.DpiY());
                 page.Play(canvas);
             } catch (const EInOutError&) {
