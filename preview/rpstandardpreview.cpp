@@ -9,6 +9,7 @@
 #include "report/pages/rpprinter.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -137,15 +138,9 @@ public:
         painter->fillRect(cell, option.palette.base());
         if (option.state & QStyle::State_Selected)
             painter->fillRect(cell.adjusted(2, 2, -2, -2), option.palette.highlight().color().lighter(160));
-        if (printer_) {
-            std::unique_ptr<billora::PagePicture> page;
-            try {
-                page = printer_->PageImage(index.row() + 1);
-            } catch (const billora::Exception&) {
-                // a damaged page of a loaded file: no thumbnail
-            }
-            PaintPagePicture(*painter, layout_.PictureRect(cell), page.get());
-        }
+        const QRect target = layout_.PictureRect(cell);
+        if (const QPixmap* picture = Thumbnail(index.row() + 1, target.size()))
+            painter->drawPixmap(target.topLeft(), *picture);
         const QString number = QString::number(index.row() + 1);
         const QFontMetrics fm(option.font);
         const QRect label(cell.left() + 2, cell.top() + 2, fm.horizontalAdvance(number) + 6, layout_.textHeight);
@@ -155,14 +150,45 @@ public:
         painter->restore();
     }
 
+    // Forgets the drawn thumbnails (another file was loaded, the recorder went).
+    void Clear() { cache_.clear(); }
+
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         return QSize(layout_.columnWidth, layout_.rowHeight);
     }
 
 private:
+    // A page is drawn once per thumbnail size: playing a full page of text for every repaint
+    // would stall the window while pages stream in.  None while the page is not available.
+    const QPixmap* Thumbnail(int page, QSize size) const
+    {
+        if (!printer_ || size.isEmpty())
+            return nullptr;
+        const quint64 key = (quint64(page) << 32) | (quint64(size.width()) << 16) | quint64(size.height() & 0xffff);
+        if (const QPixmap* cached = cache_.object(key))
+            return cached;
+        std::unique_ptr<billora::PagePicture> picture;
+        try {
+            picture = printer_->PageImage(page);
+        } catch (const billora::Exception&) {
+            return nullptr; // a damaged page of a loaded file: no thumbnail
+        }
+        if (!picture)
+            return nullptr;
+        auto* pixmap = new QPixmap(size);
+        pixmap->fill(Qt::transparent);
+        {
+            QPainter p(pixmap);
+            PaintPagePicture(p, QRect(QPoint(0, 0), size), picture.get());
+        }
+        cache_.insert(key, pixmap);
+        return cache_.object(key);
+    }
+
     TRpPrinter*& printer_;
     const ThumbnailLayout& layout_;
+    mutable QCache<quint64, QPixmap> cache_ { 64 };
 };
 
 } // namespace billora::preview
@@ -376,7 +402,8 @@ void TRpStandardPreview::BuildMainArea()
     ThumbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ThumbGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     thumbLayout->addWidget(ThumbGrid);
-    ThumbGrid->setItemDelegate(new ThumbnailDelegate(printer_, thumbLayout_, ThumbGrid));
+    thumbDelegate_ = new ThumbnailDelegate(printer_, thumbLayout_, ThumbGrid);
+    ThumbGrid->setItemDelegate(thumbDelegate_);
     connect(ThumbGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (!selectingThumb_ && current.isValid())
             ChangePage(current.row() + 1);
@@ -454,7 +481,6 @@ void TRpStandardPreview::PageAvailable(int)
     RefreshStatus();
     if (printer_)
         thumbModel_->SetRows(printer_->PageList().PageCount());
-    ThumbGrid->viewport()->update();
     UpdateCommands();
 }
 
@@ -620,6 +646,8 @@ void TRpStandardPreview::LoadReportFrom(const QString& fileName)
         ShowMessage(e.Message());
     }
     reportTitle_ = fileName;
+    thumbDelegate_->Clear();
+    thumbModel_->SetRows(0);
     RpPreview->ShowLoadedPage();
     PageAvailable(1);
     ChangePage(1);
@@ -685,6 +713,7 @@ void TRpStandardPreview::customEvent(QEvent* event)
         return;
     printer_ = nullptr;
     RpPreview->ForgetRecorder();
+    thumbDelegate_->Clear();
     thumbModel_->SetRows(0);
     if (!closing_)
         close();

@@ -35,6 +35,7 @@ class TRpPrinter;
 
 namespace billora::preview {
 class ThumbnailModel;
+class ThumbnailDelegate;
 }
 
 // The text search dialog: the text, "Match Case", Search or Cancel.
@@ -118,6 +119,7 @@ private:
 
     TRpPrinter* printer_;
     billora::preview::ThumbnailModel* thumbModel_;
+    billora::preview::ThumbnailDelegate* thumbDelegate_ = nullptr;
     billora::preview::ProgressPanel progress_;
     bool landscape_ = false;
     bool showThumbs_ = true;
