@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,34 @@ inline void WhenModal(std::function<void(QWidget*)> action)
         }
     });
     timer->start();
+}
+
+// Chooses `path` in a file dialog and accepts it.  The dialog reads its folder in the
+// background and may take its time to accept, so this tries until it closes.
+inline void ChooseFile(QFileDialog* dialog, const QString& path, int filterEntry = -1)
+{
+    if (filterEntry >= 0)
+        dialog->selectNameFilter(dialog->nameFilters().value(filterEntry));
+    QPointer<QFileDialog> guard(dialog);
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    auto attempt = [guard, path, timer] {
+        if (!guard || !guard->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        // As the user does it: the whole path typed into the name box, then Return.
+        auto* name = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        name->setFocus();
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    QObject::connect(timer, &QTimer::timeout, attempt);
+    timer->start();
+    attempt();
 }
 
 // Lets windows closed with WA_DeleteOnClose go.

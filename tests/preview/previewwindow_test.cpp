@@ -25,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 using namespace previewtest;
 
 namespace {
@@ -72,9 +70,7 @@ void SaveThroughDialog(TRpStandardPreview& w, const QString& file, int entry)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), u"Save report"_s);
-        dialog->selectNameFilter(dialog->nameFilters().value(entry));
-        dialog->selectFile(file);
-        QMetaObject::invokeMethod(dialog, "accept");
+        ChooseFile(dialog, file, entry);
     });
     w.SaveReportAction->trigger();
 }
@@ -279,8 +275,7 @@ TEST_F(PreviewWindow, SavedReportFileLoadsBackWithTheSamePages)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), u"Load report"_s);
-        dialog->selectFile(file + u".BRP"_s);
-        QMetaObject::invokeMethod(dialog, "accept");
+        ChooseFile(dialog, file + u".BRP"_s);
     });
     second->LoadReportAction->trigger();
     EXPECT_EQ(PagesOf(*other), shown);
@@ -320,26 +315,25 @@ TEST_F(PreviewWindow, UnreadableFilesAreReportedAndThePagesStay)
     EXPECT_EQ(w->StatusPage->text(), u"Page 2 of 2"_s);
 }
 
-TEST_F(PreviewWindow, SaveOverAnUnwritablePlaceKeepsTheOldFile)
+TEST_F(PreviewWindow, SaveWhereNoFileCanBeMadeSaysSoAndWritesNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     QTemporaryDir dir;
     TRpStandardPreview* w = OpenOn({ { u"new"_s } });
     ASSERT_TRUE(w);
-    const QString file = dir.filePath(u"kept.BRP"_s);
-    QFile old(file);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old contents");
-    old.close();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    // The folder named in the path is a file.
+    const QString notAFolder = dir.filePath(u"plain"_s);
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("contents");
+    plain.close();
+    const QString file = notAFolder + u"/report.BRP"_s;
     QString message;
     AnswerMessage(message);
     w->SaveReportTo(file, 1);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(message.contains(file)) << message.toStdString();
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("old contents"));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain.readAll(), QByteArray("contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { u"plain"_s });
 }
 
 // A report file whose page is one pixel wide: every zoom stretches its text enormously.
