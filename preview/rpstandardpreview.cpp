@@ -382,7 +382,7 @@ void TRpStandardPreview::BuildMainArea()
 
     Tabs = new QTabWidget(central);
     Tabs->setObjectName(u"Tabs"_s);
-    Tabs->setFixedWidth(180);
+    Tabs->setFixedWidth(230);
 
     TabThumbs = new QWidget;
     TabThumbs->setObjectName(u"TabThumbs"_s);
@@ -481,6 +481,9 @@ void TRpStandardPreview::PageAvailable(int)
     RefreshStatus();
     if (printer_)
         thumbModel_->SetRows(printer_->PageList().PageCount());
+    // A run that reported no progress (a report without a master cursor) still ends at 100 %.
+    if (printer_ && printer_->Status() == TRpPrinter::Finished)
+        ProgressUpdate(100);
     UpdateCommands();
 }
 

@@ -204,16 +204,27 @@ TEST_F(PreviewWindow, SearchOnPagesWithoutTextFindsNothing)
 
 TEST_F(PreviewWindow, ProgressShowsStepsOfFiveAndClearsAtTheEnd)
 {
-    TRpStandardPreview* w = OpenOn({ { u"1"_s } });
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->StatusProgress->text(), u"0%"_s);
+    // A run still recording.
+    printer_ = std::make_unique<TRpPrinter>();
+    printer_->StartDocument();
+    printer_->NewPage();
+    window_ = Open(*printer_);
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(window_->StatusProgress->text(), u"0%"_s);
     for (int percent : { 3, 4, 5 })
         printer_->SetProgressValue(percent);
     QApplication::processEvents();
-    EXPECT_EQ(w->StatusProgress->text(), u"5%"_s);
+    EXPECT_EQ(window_->StatusProgress->text(), u"5%"_s);
     printer_->SetProgressValue(100);
     QApplication::processEvents();
-    EXPECT_EQ(w->StatusProgress->text(), QString());
+    EXPECT_EQ(window_->StatusProgress->text(), QString());
+    printer_->SetProgressValue(40);
+    QApplication::processEvents();
+    EXPECT_EQ(window_->StatusProgress->text(), u"40%"_s);
+    // The end of the run clears the panel also when the report reported no 100 %.
+    printer_->EndDocument();
+    QApplication::processEvents();
+    EXPECT_EQ(window_->StatusProgress->text(), QString());
 }
 
 TEST_F(PreviewWindow, ZoomCommandsAndBounds)
