@@ -347,7 +347,8 @@ TEST_F(PreviewWindow, SaveWhereNoFileCanBeMadeSaysSoAndWritesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { u"plain"_s });
 }
 
-// A report file whose page is one pixel wide: every zoom stretches its text enormously.
+// A report file whose page is one pixel wide: every zoom stretches its text enormously, and
+// between 5 % and 15 % the font engine was asked for glyph bitmaps it could not make.
 TEST_F(PreviewWindow, HostileFontFileSurvivesEveryZoom)
 {
     TRpStandardPreview* w = OpenOn({ { u"before"_s } });
@@ -364,7 +365,7 @@ TEST_F(PreviewWindow, HostileFontFileSurvivesEveryZoom)
         QApplication::processEvents();
         (void)w->grab();
     };
-    for (int zoom : { 2, 50, 100, 400, 2000 }) {
+    for (int zoom : { 2, 5, 8, 10, 12, 15, 25, 50, 100, 400, 2000 }) {
         SCOPED_TRACE(zoom);
         w->RpPreview->SetZoom(zoom);
         paint();
