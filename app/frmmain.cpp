@@ -11,6 +11,7 @@
 #include "app/frmexpense.h"
 #include "app/frmproduct.h"
 #include "app/invoicefields.h"
+#include "app/invoiceprint.h"
 #include "app/placement.h"
 #include "app/prompt.h"
 #include "app/totaltext.h"
@@ -728,9 +729,10 @@ void TfrmMain::btnLastClick()
 
 void TfrmMain::btnPrintClick()
 {
-    // The printed invoice is produced by the invoice report once it is wired in.
     if (OnInvoiceReport)
         OnInvoiceReport(this, false);
+    else
+        billora::app::PrintInvoice(*this);
 }
 
 void TfrmMain::btnPreviewClick()

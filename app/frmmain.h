@@ -43,8 +43,8 @@ public:
     // Recomputes both section totals and the invoice total of the current invoice.
     void RefreshTotals();
 
-    // The print and preview commands (the invoice report); empty until the report is wired.
-    // `preview` is true for "Preview".
+    // Replaces the print and preview commands (the invoice report) when set; `preview` is
+    // true for "Preview".  Unset, Print runs the invoice report to the printer.
     std::function<void(TfrmMain* form, bool preview)> OnInvoiceReport;
 
     // Commands and event handlers.

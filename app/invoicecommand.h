@@ -5,6 +5,7 @@
 class TfrmMain;
 
 namespace billora::app {
-// `preview` true: the preview window (returns when it closes); false: the printer.
+// `preview` true: the preview window (returns when it closes); false: the printer
+// (PrintInvoice).
 void InvoiceReportCommand(TfrmMain* form, bool preview);
 } // namespace billora::app

@@ -5,6 +5,7 @@
 #include "app/frmcustomer.h"
 #include "app/frmmain.h"
 #include "app/frmproduct.h"
+#include "printing/printing.h"
 #include "store/adoconnection.h"
 #include "store/adotable.h"
 
@@ -46,6 +47,7 @@ void SaveScreenshots(TfrmMain& frm, const QString& folder)
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
+    billora::printing::InstallPrinting();
     TfrmMain frmMain;
     frmMain.show();
     const QString screenshots = qEnvironmentVariable("BILLORA_SCREENSHOTS");

@@ -48,12 +48,6 @@ using namespace billora::preview;
 
 namespace {
 
-std::function<void(TRpPrinter&)>& PrintPagesRoutine()
-{
-    static std::function<void(TRpPrinter&)> routine;
-    return routine;
-}
-
 // The report whose run fills `printer`, when there is one: the owner of its report window.
 TCustomReport* ReportOf(TRpPrinter& printer)
 {
@@ -225,11 +219,6 @@ TSearchDlg::TSearchDlg(QWidget* parent)
     });
 }
 
-void TRpStandardPreview::SetPrintPagesRoutine(std::function<void(TRpPrinter&)> routine)
-{
-    PrintPagesRoutine() = std::move(routine);
-}
-
 TRpStandardPreview::TRpStandardPreview(TRpPrinter& printer, QWidget* parent)
     : QMainWindow(parent)
     , printer_(&printer)
@@ -353,8 +342,13 @@ void TRpStandardPreview::BuildToolBar()
                 printer_->OnPrintSetup();
         });
     Print = action(u"Print"_s, u"Print"_s, StandardIcon(this, QStyle::SP_DriveFDIcon, u"document-print"_s), [this] {
-        if (printer_ && PrintPagesRoutine())
-            PrintPagesRoutine()(*printer_);
+        if (!printer_)
+            return;
+        try {
+            printer_->PrintPages();
+        } catch (const billora::Exception& e) {
+            ShowMessage(e.Message());
+        }
     });
     bar->addSeparator();
     SaveReportAction = action(u"SaveReport"_s, u"Save Report"_s, StandardIcon(this, QStyle::SP_DialogSaveButton, u"document-save"_s),
@@ -469,7 +463,7 @@ void TRpStandardPreview::UpdateCommands()
     const bool finished = printer_ && printer_->Status() == TRpPrinter::Finished;
     const bool busy = printer_ && printer_->Status() == TRpPrinter::Busy;
     PrintSetup->setEnabled(finished && bool(printer_->OnPrintSetup));
-    Print->setEnabled(finished && bool(PrintPagesRoutine()));
+    Print->setEnabled(finished && printer_->PrinterAvailable());
     // Saving and loading wait for the run: the recorded pages are complete only then, and a
     // load must not pull the stream from under a run still writing it.
     SaveReportAction->setEnabled(printer_ && !busy);
@@ -655,7 +649,7 @@ void TRpStandardPreview::LoadReportFrom(const QString& fileName)
     PageAvailable(1);
     ChangePage(1);
     PrintSetup->setEnabled(false);
-    Print->setEnabled(bool(PrintPagesRoutine()));
+    Print->setEnabled(printer_ && printer_->PrinterAvailable());
 }
 
 void TRpStandardPreview::ShowMessage(const QString& text)

@@ -57,10 +57,6 @@ public:
     explicit TRpStandardPreview(TRpPrinter& printer, QWidget* parent = nullptr);
     ~TRpStandardPreview() override;
 
-    // Printing the recorded pages (the recorder's PrintPages), supplied by the printing layer;
-    // without it Print stays disabled.
-    static void SetPrintPagesRoutine(std::function<void(TRpPrinter&)> routine);
-
     TRpPrinter* Recorder() const { return printer_; }
 
     // The commands, as the tool bar and the keys run them.

@@ -375,6 +375,101 @@ void TRpPrinter::SetShowingPreview(bool showing)
         OnPreviewClosed();
 }
 
+void TRpPrinter::PrintPages()
+{
+    if (reportWindow_ && !loadedFromFile_ && !settings_.PrintMetaFile && status_ == Finished) {
+        QCoreApplication::postEvent(reportWindow_, new TRpMessageEvent(RpMessage::PrintNow, 0));
+        return;
+    }
+    if (status_ != Finished || !printerAvailable_)
+        return;
+    // A cancel left over from the recording run must not stop the printing of its pages.
+    cancelled_ = false;
+    if (printer_->Printing())
+        printer_->AbortJob();
+    printer_->ApplySettings(settings_);
+    const int first = firstPage_ > 0 ? firstPage_ : 1;
+    // A range past the recording prints the pages there are, not blank sheets.
+    const int last = std::min(lastPage_ > 0 ? lastPage_ : pageCount_, pageCount_);
+    if (first > last)
+        return;
+    struct EndJob {
+        TRpPrintTarget* printer;
+        ~EndJob()
+        {
+            if (printer->Printing()) {
+                try {
+                    printer->EndJob();
+                } catch (...) {
+                    // Already leaving on an error; that one is the one to report.
+                }
+            }
+        }
+    } endJob { printer_ };
+    for (int n = first; n <= last; ++n) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        pageNumber_ = n;
+        if (n == first)
+            printer_->StartJob(title_);
+        if (std::unique_ptr<billora::PagePicture> page = PageImage(n))
+            printer_->SheetCanvas()->StretchPicture(
+                QRect(QPoint(0, 0), printer_->SheetSize()), page->Serialize());
+        if (cancelled_) {
+            printer_->AbortJob();
+            return;
+        }
+        if (n < last)
+            printer_->NewSheet();
+    }
+    // Ended here rather than by the guard, so that a failure to hand the job over is reported.
+    if (printer_->Printing())
+        printer_->EndJob();
+}
+
+bool TRpPrinter::SetPaperSize(TRpPaperSize size)
+{
+    const int i = static_cast<int>(size);
+    if (i < 0 || i >= billora::PaperSizeCount)
+        return false;
+    if (size != TRpPaperSize::Default && !settings_.SupportedPapers[i])
+        return false;
+    settings_.PaperSize = size;
+    return true;
+}
+
+bool TRpPrinter::SetOrientation(TPrinterOrientation o)
+{
+    if (!(settings_.Fields & TPrinterSettings::fldOrientation))
+        return false;
+    settings_.Orientation = o;
+    return true;
+}
+
+bool TRpPrinter::SetCopies(int copies)
+{
+    if (!(settings_.Fields & TPrinterSettings::fldCopies))
+        return false;
+    settings_.Copies = copies;
+    return true;
+}
+
+bool TRpPrinter::SetOutputBin(int bin)
+{
+    if (!(settings_.Fields & TPrinterSettings::fldDefaultSource))
+        return false;
+    settings_.OutputBin = bin;
+    return true;
+}
+
+bool TRpPrinter::SetDuplex(bool on)
+{
+    if (!(settings_.Fields & TPrinterSettings::fldDuplex))
+        return false;
+    settings_.Duplex = on;
+    return true;
+}
+
 void TRpPrinter::SetPrinterIndex(int index)
 {
     if (!printerAvailable_ || settings_.UseStandardprinter)

@@ -107,6 +107,14 @@ public:
     // preview class.  Throws ERpError when neither exists.
     void ShowPreview();
 
+    // Prints the recorded pages (the preview's Print command).  A recorder of a report window
+    // that was not loaded from a file prints by running the report again (the print-now
+    // message) unless PrintMetaFile is set.  Otherwise each page from FirstPage (1 when 0) to
+    // LastPage (PageCount when 0) is stretched over a printer sheet; a cancel request ends the
+    // job (aborted) after the page being printed.  The job is ended whatever happens; errors
+    // of the printer pass on after that.  Nothing happens unless Finished with a printer.
+    void PrintPages();
+
     TStatus Status() const { return status_; }
     TDestination Destination() const { return destination_; }
     void SetDestination(TDestination d) { destination_ = d; }
@@ -145,13 +153,15 @@ public:
     // Printer settings the report copies before a run.
     const TPrinterSettings& Settings() const { return settings_; }
     void SetPrinterIndex(int index);
-    void SetPaperSize(TRpPaperSize size) { settings_.PaperSize = size; }
+    // These five respect the driver: a printer that lacks the field (or the paper size; Default
+    // is always taken) keeps the value it has, and the setter returns false.
+    bool SetPaperSize(TRpPaperSize size);
+    bool SetOrientation(TPrinterOrientation o);
+    bool SetCopies(int copies);
+    bool SetOutputBin(int bin);
+    bool SetDuplex(bool on);
     void SetPaperWidth(int width) { settings_.PaperWidth = width; } // custom size, native
     void SetPaperLength(int length) { settings_.PaperLength = length; } // custom size, native
-    void SetOrientation(TPrinterOrientation o) { settings_.Orientation = o; }
-    void SetCopies(int copies) { settings_.Copies = copies; }
-    void SetOutputBin(int bin) { settings_.OutputBin = bin; }
-    void SetDuplex(bool on) { settings_.Duplex = on; }
     void SetUseStandardprinter(bool on) { settings_.UseStandardprinter = on; }
     void SetPrintMetaFile(bool on) { settings_.PrintMetaFile = on; }
     void SetUseCustomBinCode(bool on) { settings_.UseCustomBinCode = on; }

@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "report/pages/tprintersettings.h"
 
+#include <QSize>
 #include <QString>
 
 class TRpPrintTarget {
@@ -19,8 +20,10 @@ public:
     // Fills the printer's side of `settings` (resolution, offsets, sheet size, supported
     // values) from the selected printer.
     virtual void ReadSettings(TPrinterSettings& settings) = 0;
-    // Writes the report's wishes in `settings` to the printer before a job.
-    virtual void ApplySettings(const TPrinterSettings& settings) = 0;
+    // Writes the report's wishes in `settings` to the printer before a job; a driver that
+    // refuses them keeps its own.  Then refreshes the printer's side of `settings`
+    // (resolution, offsets, physical sheet) for the sheet the printer will really use.
+    virtual void ApplySettings(TPrinterSettings& settings) = 0;
 
     virtual bool Printing() const = 0;
     virtual void StartJob(const QString& title) = 0;
@@ -33,4 +36,6 @@ public:
     virtual billora::Canvas* SheetCanvas() = 0;
     virtual double DpiX() const = 0;
     virtual double DpiY() const = 0;
+    // The printable part of a sheet in device pixels (the paper less the offsets).
+    virtual QSize SheetSize() const = 0;
 };

@@ -7,8 +7,20 @@
 #include "platform/paper.h"
 
 #include <QString>
+#include <array>
 
 struct TPrinterSettings {
+    // The settings a driver lets the report change (bits of Fields).  A printer without one of
+    // them keeps its own value; without any printer every field is open.
+    enum TField : unsigned {
+        fldCopies = 1,
+        fldOrientation = 2,
+        fldDuplex = 4,
+        fldDefaultSource = 8,
+        fldPaperSize = 16,
+        fldAll = 31
+    };
+
     int PrinterIndex = -1; // -1: the default printer
     QString PrinterName;
     int Copies = 1;
@@ -36,4 +48,16 @@ struct TPrinterSettings {
     // Unprintable margins (native units).
     int LeftOffset = 0;
     int TopOffset = 0;
+    unsigned Fields = fldAll;
+    // One flag per TRpPaperSize (Default included, always true): true when the printer takes
+    // that size.  Every size until a printer has been read (PapersRead).
+    std::array<bool, billora::PaperSizeCount> SupportedPapers = AllPapers();
+    bool PapersRead = false;
+
+    static constexpr std::array<bool, billora::PaperSizeCount> AllPapers()
+    {
+        std::array<bool, billora::PaperSizeCount> all {};
+        all.fill(true);
+        return all;
+    }
 };

@@ -601,7 +601,7 @@ public:
         s.LeftOffset = leftOffset;
         s.TopOffset = topOffset;
     }
-    void ApplySettings(const TPrinterSettings&) override { calls.push_back(u"apply"_s); }
+    void ApplySettings(TPrinterSettings&) override { calls.push_back(u"apply"_s); }
     bool Printing() const override { return printing; }
     void StartJob(const QString& title) override
     {
@@ -627,6 +627,7 @@ public:
     billora::Canvas* SheetCanvas() override { return sheets.back().get(); }
     double DpiX() const override { return dpi; }
     double DpiY() const override { return dpi; }
+    QSize SheetSize() const override { return QSize(2100, 2970); }
 
 private:
     void NewCanvas()
