@@ -3,6 +3,7 @@
 #include "previewfixture.h"
 
 #include "preview/rpprogressform.h"
+#include "printing/sheetrecorder.h"
 #include "report/customreport.h"
 #include "report/export/rpexportfilterlibrary.h"
 
@@ -345,6 +346,30 @@ TEST_F(PreviewWindow, SaveWhereNoFileCanBeMadeSaysSoAndWritesNothing)
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll(), QByteArray("contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { u"plain"_s });
+}
+
+TEST_F(PreviewWindow, PrintSendsTheShownPagesToThePrinter)
+{
+    SheetRecorder sheets;
+    TRpPrinter::SetSharedPrintTarget(&sheets);
+    struct Restore {
+        ~Restore() { TRpPrinter::SetSharedPrintTarget(nullptr); }
+    } restore;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"two.BRP"_s);
+    Recorded({ { u"one"_s }, { u"two"_s } })->SaveToFile(file);
+    printer_ = std::make_unique<TRpPrinter>(true);
+    window_ = Open(*printer_);
+    ASSERT_TRUE(window_);
+    window_->LoadReportFrom(file);
+    EXPECT_TRUE(window_->Print->isEnabled());
+    EXPECT_FALSE(window_->PrintSetup->isEnabled()) << "loaded pages have no report to set up";
+    window_->Print->trigger();
+    ASSERT_EQ(sheets.sheets.size(), 2u);
+    EXPECT_EQ(sheets.calls.last(), u"end"_s);
+    EXPECT_FALSE(sheets.sheets[1]->Picture().Records().empty());
+    window_->close();
+    FlushDeletes();
 }
 
 // A report file whose page is one pixel wide: every zoom stretches its text enormously, and
