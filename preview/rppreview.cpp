@@ -8,8 +8,8 @@
 #include "report/pages/rpmessages.h"
 #include "report/pages/rpprinter.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 using namespace billora::preview;
@@ -39,7 +39,8 @@ void PaintPagePicture(QPainter& painter, const QRect& rect, const billora::PageP
     }
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
-    const QPoint corners[] = { { x, y }, { x, y + h - 3 }, { x + w - 3, y + h - 3 }, { x + w - 3, y }, { x, y } };
+    const QPoint corners[]
+        = { { x, y }, { x, y + h - 3 }, { x + w - 3, y + h - 3 }, { x + w - 3, y }, { x, y } };
     painter.drawPolyline(corners, 5);
     painter.fillRect(QRect(QPoint(x + w - 2, y + 2), QPoint(x + w - 1, y + h - 1)), Qt::black);
     painter.fillRect(QRect(QPoint(x + 2, y + h - 2), QPoint(x + w - 1, y + h - 1)), Qt::black);
@@ -200,7 +201,8 @@ void TRpPreview::customEvent(QEvent* event)
             OnProgressUpdate(this, int(message->WParam()));
     } else if (event->type() == RpMessage::PageAvailable) {
         const int available = int(message->WParam());
-        if (printer_ && available == pageNumber_ && !image_->HasPicture() && printer_->AvailablePages() >= available)
+        if (printer_ && available == pageNumber_ && !image_->HasPicture()
+            && printer_->AvailablePages() >= available)
             image_->ShowPage(available);
         if (OnPageAvailable)
             OnPageAvailable(this, available);

@@ -30,8 +30,9 @@ namespace billora::preview {
 void RegisterPreviewLayer()
 {
     TRpPrinter::SetPreviewInterfaceClass([] { return std::make_unique<TRpStandardPreviewInterface>(); });
-    billora::SetProgressWindowFactory(
-        [](TRpPrinter& printer) -> std::unique_ptr<TRpProgressInterface> { return std::make_unique<TRpProgressForm>(printer); });
+    billora::SetProgressWindowFactory([](TRpPrinter& printer) -> std::unique_ptr<TRpProgressInterface> {
+        return std::make_unique<TRpProgressForm>(printer);
+    });
 }
 
 } // namespace billora::preview

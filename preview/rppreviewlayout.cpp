@@ -17,8 +17,8 @@ int ZoomToFitPercent(QSizeF control, QSizeF page)
 {
     if (page.width() <= 0 || page.height() <= 0)
         return 100;
-    return std::min(RoundToEven(control.width() / page.width() * 95),
-        RoundToEven(control.height() / page.height() * 95));
+    return std::min(
+        RoundToEven(control.width() / page.width() * 95), RoundToEven(control.height() / page.height() * 95));
 }
 
 int ZoomToWidthPercent(double controlWidth, double pageWidth)
@@ -31,10 +31,12 @@ int ZoomToWidthPercent(double controlWidth, double pageWidth)
 ImageLayout LayoutImage(QSizeF pageNative, double xFactor, double yFactor, int zoom, QSize control)
 {
     ImageLayout layout;
-    layout.size = QSize(RoundToEven(static_cast<long double>(pageNative.width()) / 100 * zoom * xFactor) + FrameExtra,
-        RoundToEven(static_cast<long double>(pageNative.height()) / 100 * zoom * yFactor) + FrameExtra);
-    layout.position = QPoint(layout.size.width() < control.width() ? (control.width() - layout.size.width()) / 2 : 0,
-        layout.size.height() < control.height() ? (control.height() - layout.size.height()) / 2 : 0);
+    layout.size
+        = QSize(RoundToEven(static_cast<long double>(pageNative.width()) / 100 * zoom * xFactor) + FrameExtra,
+            RoundToEven(static_cast<long double>(pageNative.height()) / 100 * zoom * yFactor) + FrameExtra);
+    layout.position
+        = QPoint(layout.size.width() < control.width() ? (control.width() - layout.size.width()) / 2 : 0,
+            layout.size.height() < control.height() ? (control.height() - layout.size.height()) / 2 : 0);
     return layout;
 }
 
@@ -43,7 +45,8 @@ QRect ThumbnailLayout::PictureRect(const QRect& cell) const
     return QRect(cell.left() + horizontalOffset, cell.top() + textHeight + 4, thumbWidth, thumbHeight);
 }
 
-ThumbnailLayout LayoutThumbnails(int gridWidth, double paperWidth, double paperLength, bool landscape, int textHeight)
+ThumbnailLayout LayoutThumbnails(
+    int gridWidth, double paperWidth, double paperLength, bool landscape, int textHeight)
 {
     ThumbnailLayout t;
     t.textHeight = textHeight;

@@ -55,7 +55,8 @@ struct ThumbnailLayout {
     QRect PictureRect(const QRect& cell) const;
 };
 // `paperWidth`/`paperLength`: the portrait paper (any unit); a landscape report swaps them.
-ThumbnailLayout LayoutThumbnails(int gridWidth, double paperWidth, double paperLength, bool landscape, int textHeight);
+ThumbnailLayout LayoutThumbnails(
+    int gridWidth, double paperWidth, double paperLength, bool landscape, int textHeight);
 
 // Status panel 1: percentages shown in steps of at least 5; 0 and 100 clear the panel.
 class ProgressPanel {

@@ -21,7 +21,8 @@ QString SearchNeedle(const QString& text, bool matchCase, const QLocale& locale 
 
 // True when one text record of `page` holds `needle` (made by SearchNeedle with the same
 // matchCase and locale).
-bool PageContainsText(const PagePicture& page, const QString& needle, bool matchCase, const QLocale& locale = QLocale());
+bool PageContainsText(
+    const PagePicture& page, const QString& needle, bool matchCase, const QLocale& locale = QLocale());
 
 // The numbers (1-based) of the pages that match, in order.  `pageAt(n)` gives page n or none
 // (a page not available yet is skipped); it may throw, which ends the search.  Only one search

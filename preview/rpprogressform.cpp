@@ -10,7 +10,8 @@
 #include <QScreen>
 
 TRpProgressForm::TRpProgressForm(TRpPrinter& printer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint)
     , Gauge(new QProgressBar(this))
     , Info(new QLabel(this))
     , CancelButton(new QPushButton(QStringLiteral("Cancel"), this))

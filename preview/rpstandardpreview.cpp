@@ -9,9 +9,9 @@
 #include "report/pages/rpprinter.h"
 
 #include <QAbstractTableModel>
-#include <QCache>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCache>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -137,7 +137,8 @@ public:
             painter->drawPixmap(target.topLeft(), *picture);
         const QString number = QString::number(index.row() + 1);
         const QFontMetrics fm(option.font);
-        const QRect label(cell.left() + 2, cell.top() + 2, fm.horizontalAdvance(number) + 6, layout_.textHeight);
+        const QRect label(
+            cell.left() + 2, cell.top() + 2, fm.horizontalAdvance(number) + 6, layout_.textHeight);
         painter->fillRect(label, option.palette.button());
         painter->setPen(option.palette.buttonText().color());
         painter->drawText(label, Qt::AlignCenter, number);
@@ -159,7 +160,8 @@ private:
     {
         if (!printer_ || size.isEmpty())
             return nullptr;
-        const quint64 key = (quint64(page) << 32) | (quint64(size.width()) << 16) | quint64(size.height() & 0xffff);
+        const quint64 key
+            = (quint64(page) << 32) | (quint64(size.width()) << 16) | quint64(size.height() & 0xffff);
         if (const QPixmap* cached = cache_.object(key))
             return cached;
         std::unique_ptr<billora::PagePicture> picture;
@@ -315,46 +317,51 @@ void TRpStandardPreview::BuildToolBar()
     };
     auto* zoomGroup = new QActionGroup(this);
     ZoomFit = action(u"ZoomFit"_s, u"Zoom to fit"_s, ZoomIcon(u"[ ]"_s), [this] { RpPreview->ZoomToFit(); });
-    ZoomToWidth = action(u"ZoomToWidth"_s, u"Zoom to width"_s, ZoomIcon(u"<>"_s), [this] { RpPreview->ZoomToWidth(); });
+    ZoomToWidth = action(
+        u"ZoomToWidth"_s, u"Zoom to width"_s, ZoomIcon(u"<>"_s), [this] { RpPreview->ZoomToWidth(); });
     Zoom100 = action(u"Zoom100"_s, u"100%"_s, ZoomIcon(u"1:1"_s), [this] { RpPreview->SetZoom(100); });
     for (QAction* a : { ZoomFit, ZoomToWidth, Zoom100 }) {
         a->setCheckable(true);
         zoomGroup->addAction(a);
     }
     bar->addSeparator();
-    FirstPage = action(u"FirstPage"_s, u"First page"_s, StandardIcon(this, QStyle::SP_MediaSkipBackward, u"go-first"_s),
-        [this] { ChangePage(1); });
-    PreviousPage = action(u"PreviousPage"_s, u"Previous page"_s, StandardIcon(this, QStyle::SP_ArrowLeft, u"go-previous"_s),
+    FirstPage = action(u"FirstPage"_s, u"First page"_s,
+        StandardIcon(this, QStyle::SP_MediaSkipBackward, u"go-first"_s), [this] { ChangePage(1); });
+    PreviousPage = action(u"PreviousPage"_s, u"Previous page"_s,
+        StandardIcon(this, QStyle::SP_ArrowLeft, u"go-previous"_s),
         [this] { ChangePage(RpPreview->PageNumber() - 1); });
-    ToolButton2 = action(u"ToolButton2"_s, u"Next page"_s, StandardIcon(this, QStyle::SP_ArrowRight, u"go-next"_s),
-        [this] { ChangePage(RpPreview->PageNumber() + 1); });
-    LastPage = action(u"LastPage"_s, u"Last page"_s, StandardIcon(this, QStyle::SP_MediaSkipForward, u"go-last"_s),
-        [this] { ChangePage(printer_ ? printer_->PageCount() : 1); });
+    ToolButton2
+        = action(u"ToolButton2"_s, u"Next page"_s, StandardIcon(this, QStyle::SP_ArrowRight, u"go-next"_s),
+            [this] { ChangePage(RpPreview->PageNumber() + 1); });
+    LastPage
+        = action(u"LastPage"_s, u"Last page"_s, StandardIcon(this, QStyle::SP_MediaSkipForward, u"go-last"_s),
+            [this] { ChangePage(printer_ ? printer_->PageCount() : 1); });
     bar->addSeparator();
-    GotoPageButton = action(u"GotoPageButton"_s, u"Go to page"_s, StandardIcon(this, QStyle::SP_FileDialogDetailedView, u"go-jump"_s),
-        [this] { GotoPage(); });
-    FindButton = action(u"FindButton"_s, u"Search for text"_s, StandardIcon(this, QStyle::SP_FileDialogContentsView, u"edit-find"_s),
-        [this] { Search(); });
+    GotoPageButton = action(u"GotoPageButton"_s, u"Go to page"_s,
+        StandardIcon(this, QStyle::SP_FileDialogDetailedView, u"go-jump"_s), [this] { GotoPage(); });
+    FindButton = action(u"FindButton"_s, u"Search for text"_s,
+        StandardIcon(this, QStyle::SP_FileDialogContentsView, u"edit-find"_s), [this] { Search(); });
     bar->addSeparator();
-    PrintSetup = action(u"PrintSetup"_s, u"Printer setup"_s, StandardIcon(this, QStyle::SP_ComputerIcon, u"document-properties"_s),
-        [this] {
+    PrintSetup = action(u"PrintSetup"_s, u"Printer setup"_s,
+        StandardIcon(this, QStyle::SP_ComputerIcon, u"document-properties"_s), [this] {
             if (printer_ && printer_->OnPrintSetup)
                 printer_->OnPrintSetup();
         });
-    Print = action(u"Print"_s, u"Print"_s, StandardIcon(this, QStyle::SP_DriveFDIcon, u"document-print"_s), [this] {
-        if (!printer_)
-            return;
-        try {
-            printer_->PrintPages();
-        } catch (const billora::Exception& e) {
-            ShowMessage(e.Message());
-        }
-    });
+    Print = action(
+        u"Print"_s, u"Print"_s, StandardIcon(this, QStyle::SP_DriveFDIcon, u"document-print"_s), [this] {
+            if (!printer_)
+                return;
+            try {
+                printer_->PrintPages();
+            } catch (const billora::Exception& e) {
+                ShowMessage(e.Message());
+            }
+        });
     bar->addSeparator();
-    SaveReportAction = action(u"SaveReport"_s, u"Save Report"_s, StandardIcon(this, QStyle::SP_DialogSaveButton, u"document-save"_s),
-        [this] { SaveReport(); });
-    LoadReportAction = action(u"LoadReport"_s, u"Load Report"_s, StandardIcon(this, QStyle::SP_DialogOpenButton, u"document-open"_s),
-        [this] { LoadReport(); });
+    SaveReportAction = action(u"SaveReport"_s, u"Save Report"_s,
+        StandardIcon(this, QStyle::SP_DialogSaveButton, u"document-save"_s), [this] { SaveReport(); });
+    LoadReportAction = action(u"LoadReport"_s, u"Load Report"_s,
+        StandardIcon(this, QStyle::SP_DialogOpenButton, u"document-open"_s), [this] { LoadReport(); });
     bar->addSeparator();
     ExitButton = new QToolButton(bar);
     ExitButton->setObjectName(u"ExitButton"_s);
@@ -398,10 +405,11 @@ void TRpStandardPreview::BuildMainArea()
     thumbLayout->addWidget(ThumbGrid);
     thumbDelegate_ = new ThumbnailDelegate(printer_, thumbLayout_, ThumbGrid);
     ThumbGrid->setItemDelegate(thumbDelegate_);
-    connect(ThumbGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!selectingThumb_ && current.isValid())
-            ChangePage(current.row() + 1);
-    });
+    connect(ThumbGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) {
+            if (!selectingThumb_ && current.isValid())
+                ChangePage(current.row() + 1);
+        });
     ThumbGrid->installEventFilter(this);
     Tabs->addTab(TabThumbs, u"Thumbnails"_s);
 
@@ -600,8 +608,11 @@ void TRpStandardPreview::ExportSafely(const QString& fileName, int filterIndex)
     const QDir from(scratch.path());
     for (const QFileInfo& made : from.entryInfoList(QDir::Files | QDir::Hidden)) {
         const QString dest = target.absoluteDir().filePath(made.fileName());
-        if (std::rename(QFile::encodeName(made.absoluteFilePath()).constData(), QFile::encodeName(dest).constData()) != 0)
-            throw EInOutError(u"Cannot create file \"%1\": %2"_s.arg(dest, QString::fromLocal8Bit(std::strerror(errno))));
+        if (std::rename(
+                QFile::encodeName(made.absoluteFilePath()).constData(), QFile::encodeName(dest).constData())
+            != 0)
+            throw EInOutError(
+                u"Cannot create file \"%1\": %2"_s.arg(dest, QString::fromLocal8Bit(std::strerror(errno))));
     }
 }
 

@@ -38,7 +38,8 @@ QString RegisterDb(int rows)
 {
     const QString path = QDir::temp().filePath(u"billora-register-%1.db"_s.arg(rows));
     if (!QFile::exists(path))
-        QProcess::execute(u"python3"_s, { QStringLiteral(BILLORA_REGISTER_SCRIPT), QString::number(rows), path });
+        QProcess::execute(
+            u"python3"_s, { QStringLiteral(BILLORA_REGISTER_SCRIPT), QString::number(rows), path });
     return path;
 }
 
@@ -131,8 +132,9 @@ int main(int argc, char** argv)
     std::printf("rows %d, pages %d\n", rows, pages);
     std::printf("first page painted   %8.1f ms after Preview (target 150)\n", firstPaint.at / 1e6);
     std::printf("run finished         %8.1f ms\n", finishedAt / 1e6);
-    std::printf("event loop gaps      max %.1f ms (ending at %.0f ms), 99th percentile %.1f ms over %zu ticks "
-                "(target max 50)\n",
+    std::printf(
+        "event loop gaps      max %.1f ms (ending at %.0f ms), 99th percentile %.1f ms over %zu ticks "
+        "(target max 50)\n",
         maxGap, worstGapEnd / 1e6, p99, gaps.size());
     std::printf("peak memory          %8.1f MB (target 150)\n", usage.ru_maxrss / 1024.0);
     return 0;

@@ -79,8 +79,8 @@ TEST(PreviewLayout, GoToPageAnswers)
     struct Case {
         QString answer;
         int page;
-    } cases[] = { { u"3"_s, 3 }, { u" 7 "_s, 7 }, { u"abc"_s, 1 }, { u"0"_s, 1 }, { u"8"_s, 1 }, { u"-2"_s, 1 },
-        { u"2.5"_s, 1 }, { QString(), 1 } };
+    } cases[] = { { u"3"_s, 3 }, { u" 7 "_s, 7 }, { u"abc"_s, 1 }, { u"0"_s, 1 }, { u"8"_s, 1 },
+        { u"-2"_s, 1 }, { u"2.5"_s, 1 }, { QString(), 1 } };
     for (const Case& c : cases)
         EXPECT_EQ(PageFromAnswer(c.answer, 7), c.page) << c.answer.toStdString();
 }
@@ -113,9 +113,11 @@ TEST(PreviewLayout, NavigationKeys)
 
 TEST(PreviewLayout, DialogFiltersKeepTheOrderAndTheExtensions)
 {
-    const QString filter = u"DedezAvodor file(*.BRP)|*.BRP|PDF document (*.PDF)|*.PDF|Text file (*.TXT)|*.TXT"_s;
+    const QString filter
+        = u"DedezAvodor file(*.BRP)|*.BRP|PDF document (*.PDF)|*.PDF|Text file (*.TXT)|*.TXT"_s;
     EXPECT_EQ(DialogNameFilters(filter),
-        (QStringList { u"DedezAvodor file (*.BRP *.brp)"_s, u"PDF document (*.PDF *.pdf)"_s, u"Text file (*.TXT *.txt)"_s }));
+        (QStringList { u"DedezAvodor file (*.BRP *.brp)"_s, u"PDF document (*.PDF *.pdf)"_s,
+            u"Text file (*.TXT *.txt)"_s }));
     EXPECT_EQ(DialogFilterExtension(filter, 0), u"BRP"_s);
     EXPECT_EQ(DialogFilterExtension(filter, 1), u"PDF"_s);
     EXPECT_EQ(DialogFilterExtension(filter, 3), QString());
@@ -157,6 +159,7 @@ TEST(PreviewSearch, ComparesWholeUnicodeStrings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const billora::PagePicture page = PageWith(c.lines);
-        EXPECT_EQ(PageContainsText(page, SearchNeedle(c.text, c.matchCase, locale), c.matchCase, locale), c.found);
+        EXPECT_EQ(
+            PageContainsText(page, SearchNeedle(c.text, c.matchCase, locale), c.matchCase, locale), c.found);
     }
 }

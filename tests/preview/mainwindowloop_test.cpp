@@ -85,7 +85,8 @@ TEST_F(MainWindowLoop, NewInvoicePreviewedAndSavedAsPdf)
     WhenPreviewFinished([&](TRpStandardPreview& w) {
         previewed = true;
         w.RunSearch(u"1234.50"_s, true);
-        EXPECT_EQ(w.SearchResultBox->item(0)->text(), u"Page 1"_s) << "the new invoice's total is on the page";
+        EXPECT_EQ(w.SearchResultBox->item(0)->text(), u"Page 1"_s)
+            << "the new invoice's total is on the page";
         w.RunSearch(u"Buyer Ltd"_s, true);
         EXPECT_EQ(w.SearchResultBox->item(0)->text(), u"Page 1"_s);
         int pdfEntry = -1;

@@ -8,9 +8,9 @@
 #include "report/pages/rpprinter.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

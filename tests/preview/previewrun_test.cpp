@@ -2,13 +2,13 @@
 // the window cancels the run, and the invoice's preview saves through every registered format.
 #include "previewfixture.h"
 
+#include "../invoice_report/invoicefixture.h"
 #include "invoice_report/runinvoicereport.h"
 #include "report/controls/rpdbtext.h"
 #include "report/export/rpexportfilterlibrary.h"
 #include "report/report.h"
 #include "report/rpband.h"
 #include "store/adotable.h"
-#include "../invoice_report/invoicefixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -153,7 +153,8 @@ TEST(PreviewRun, InvoiceSavesAsReportFileAndThroughEveryRegisteredFormat)
     WhenFinished([&](TRpStandardPreview& w) {
         checked = true;
         const auto& filters = ExportFilterLibrary().Filters();
-        const QStringList names = billora::preview::DialogNameFilters(ExportFilterLibrary().SaveDialogFilter());
+        const QStringList names
+            = billora::preview::DialogNameFilters(ExportFilterLibrary().SaveDialogFilter());
         ASSERT_EQ(names.size(), qsizetype(filters.size()) + 1);
         EXPECT_EQ(names.first(), u"DedezAvodor file (*.BRP *.brp)"_s);
         EXPECT_EQ(filters.size(), 5u) << "the invoice form registers five formats";
@@ -174,9 +175,12 @@ TEST(PreviewRun, InvoiceSavesAsReportFileAndThroughEveryRegisteredFormat)
                 EXPECT_TRUE(QFile::exists(file));
                 EXPECT_GT(QFileInfo(file).size(), 0);
             } else {
-                EXPECT_FALSE(QFile::exists(file)) << "a failed export leaves no file: " << message.toStdString();
+                EXPECT_FALSE(QFile::exists(file))
+                    << "a failed export leaves no file: " << message.toStdString();
             }
-            EXPECT_TRUE(QDir(dir.path()).entryList({ u".billora-save-*"_s }, QDir::AllEntries | QDir::Hidden).isEmpty());
+            EXPECT_TRUE(QDir(dir.path())
+                            .entryList({ u".billora-save-*"_s }, QDir::AllEntries | QDir::Hidden)
+                            .isEmpty());
             EXPECT_EQ(w.Recorder()->Status(), TRpPrinter::Finished) << "the preview's pages are back";
         }
         const QString brp = dir.filePath(u"invoice.BRP"_s);

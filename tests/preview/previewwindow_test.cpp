@@ -189,7 +189,8 @@ TEST_F(PreviewWindow, SearchListsMatchingPagesWithAndWithoutMatchCase)
     EXPECT_EQ(search(u"A"_s, true), (QStringList { u"No matching text"_s }));
 
     // Cancel leaves the last results.
-    WhenModal([](QWidget* modal) { QTest::mouseClick(qobject_cast<TSearchDlg*>(modal)->BCancel, Qt::LeftButton); });
+    WhenModal(
+        [](QWidget* modal) { QTest::mouseClick(qobject_cast<TSearchDlg*>(modal)->BCancel, Qt::LeftButton); });
     w->FindButton->trigger();
     EXPECT_EQ(ResultLines(*w), (QStringList { u"No matching text"_s }));
 }
@@ -345,7 +346,8 @@ TEST_F(PreviewWindow, SaveWhereNoFileCanBeMadeSaysSoAndWritesNothing)
     EXPECT_TRUE(message.contains(file)) << message.toStdString();
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll(), QByteArray("contents"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { u"plain"_s });
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { u"plain"_s });
 }
 
 TEST_F(PreviewWindow, PrintSendsTheShownPagesToThePrinter)

@@ -64,7 +64,7 @@ TEST(PagesFuzzCases, DecoderInputsDecodeOrAreRefused)
             continue;
         const qint64 count = qFromLittleEndian<quint32>(bytes.constData()) % (1 << 20);
         // As the fuzzer does: the expanded bytes, and the raw bytes, are each tried as a picture.
-        QList<QByteArray> candidates{bytes.mid(4)};
+        QList<QByteArray> candidates { bytes.mid(4) };
         try {
             const QByteArray out = TRpCompress::ExpandBytes(bytes.constData() + 4, bytes.size() - 4, count);
             EXPECT_EQ(out.size(), count);
