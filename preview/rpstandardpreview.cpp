@@ -572,6 +572,10 @@ void TRpStandardPreview::SaveReportTo(const QString& fileName, int filterIndex)
 {
     if (!printer_ || saving_)
         return;
+    // The recorder is finished a moment before its run has returned; an export started then
+    // would find the report still running and write nothing.
+    if (const TCustomReport* report = ReportOf(*printer_); report && report->Running)
+        return;
     saving_ = true;
     struct Done {
         bool& flag;

@@ -5,6 +5,7 @@
 
 #include "app/dbcontrols/dbedit.h"
 #include "app/dbcontrols/dbgrid.h"
+#include "report/customreport.h"
 #include "report/export/rpexportfilterlibrary.h"
 #include "store/adotable.h"
 
@@ -36,6 +37,11 @@ void WhenPreviewFinished(std::function<void(TRpStandardPreview&)> script)
     QObject::connect(timer, &QTimer::timeout, [timer, script] {
         TRpStandardPreview* w = ShownPreview();
         if (!w || !w->Recorder() || w->Recorder()->Status() != TRpPrinter::Finished)
+            return;
+        // The recorder finishes just before the run returns.
+        QObject* reportWindow = w->Recorder()->ReportWindow();
+        if (auto* report = reportWindow ? dynamic_cast<TCustomReport*>(reportWindow->parent()) : nullptr;
+            report && report->Running)
             return;
         timer->stop();
         timer->deleteLater();

@@ -66,6 +66,11 @@ void WhenFinished(std::function<void(TRpStandardPreview&)> script)
         TRpStandardPreview* w = OpenPreview();
         if (!w || !w->Recorder() || w->Recorder()->Status() != TRpPrinter::Finished)
             return;
+        // The recorder finishes just before the run returns.
+        QObject* reportWindow = w->Recorder()->ReportWindow();
+        if (auto* report = reportWindow ? dynamic_cast<TCustomReport*>(reportWindow->parent()) : nullptr;
+            report && report->Running)
+            return;
         timer->stop();
         timer->deleteLater();
         script(*w);
