@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   cups printer-driver-cups-pdf poppler-utils
+  qpdf
 )
 missing=()
 for p in "${packages[@]}"; do
