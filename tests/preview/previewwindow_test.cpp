@@ -139,6 +139,19 @@ TEST_F(PreviewWindow, KeysTurnPagesAndEscapeCloses)
     EXPECT_FALSE(printer_->ShowingPreview());
 }
 
+// A run that fails frees its recorder while the window shows it: the window lets go and closes.
+TEST_F(PreviewWindow, RecorderFreedFirstClosesTheWindow)
+{
+    TRpStandardPreview* w = OpenOn({ { u"1"_s }, { u"2"_s } });
+    ASSERT_TRUE(w);
+    w->ChangePage(2);
+    printer_.reset();
+    EXPECT_EQ(w->Recorder(), nullptr);
+    EXPECT_FALSE(w->RpPreview->Image()->HasPicture());
+    FlushDeletes();
+    EXPECT_TRUE(window_.isNull());
+}
+
 TEST_F(PreviewWindow, GoToPageReadsAWholeNumberElsePageOne)
 {
     TRpStandardPreview* w = OpenOn({ { u"1"_s }, { u"2"_s }, { u"3"_s } });
