@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/invoicecommand.h"
 
 #include "app/dbcontrols/datetimepicker.h"
 #include "app/dbcontrols/dbedit.h"
@@ -154,6 +155,7 @@ TfrmMain::TfrmMain(const QString& programDir, QWidget* parent)
     : QMainWindow(parent)
     , programDir_(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
+    OnInvoiceReport = billora::app::InvoiceReportCommand;
     setObjectName(u"frmMain"_s);
     setFont(QFont(u"MS Sans Serif"_s, 8));
     const QSize client = billora::app::ClientSizeFor(kOuterSize);

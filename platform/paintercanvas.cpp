@@ -7,6 +7,11 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
 
 namespace billora {
 
@@ -64,6 +69,22 @@ QRect Outline(const QRect& r)
 }
 
 } // namespace
+
+GlyphRendering GlyphRenderingFor(int pixelSize, const QTransform& deviceTransform)
+{
+    // How far one font pixel reaches on the device, along each axis of the text.
+    const double sx = std::hypot(deviceTransform.m11(), deviceTransform.m12());
+    const double sy = std::hypot(deviceTransform.m21(), deviceTransform.m22());
+    const double larger = std::max(sx, sy) * pixelSize;
+    const double smaller = std::min(sx, sy) * pixelSize;
+    if (!std::isfinite(larger) || larger > MaxTextDevicePixels)
+        return GlyphRendering::Nothing;
+    // The font engine rasterises glyph bitmaps through the whole transform; a stretched or
+    // very large glyph asks it for bitmaps it cannot make.  Outlines scale without limit.
+    if (larger > MaxGlyphBitmapPixels || smaller * MaxGlyphStretch < larger)
+        return GlyphRendering::Path;
+    return GlyphRendering::Glyphs;
+}
 
 PainterCanvas::PainterCanvas(QPainter& painter, double dpiX, double dpiY)
     : PainterCanvas(painter, dpiX, dpiY, 0)
@@ -140,7 +161,19 @@ void PainterCanvas::TextOut(int x, int y, const QString& text, quint16 align, co
     painter_.translate(x, y);
     if (font_.escapement != 0)
         painter_.rotate(-double(font_.escapement) / 10.0);
-    painter_.drawText(QPointF(dx, dy), text);
+    switch (GlyphRenderingFor(qfont_.pixelSize(), painter_.deviceTransform())) {
+    case GlyphRendering::Glyphs:
+        painter_.drawText(QPointF(dx, dy), text);
+        break;
+    case GlyphRendering::Path: {
+        QPainterPath path;
+        path.addText(QPointF(dx, dy), qfont_, text);
+        painter_.fillPath(path, font_.color);
+        break;
+    }
+    case GlyphRendering::Nothing:
+        break;
+    }
     painter_.restore();
 }
 

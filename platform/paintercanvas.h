@@ -17,8 +17,21 @@
 #include <QRegion>
 
 class QPainter;
+class QTransform;
 
 namespace billora {
+
+// How a line of text is drawn, decided by the size its glyphs take on the device.  A hostile
+// page can ask for glyphs thousands of pixels tall or stretched a hundredfold on one axis (a
+// tiny page scaled onto a thumbnail); the font engine's glyph bitmaps fail on those, so large
+// or stretched text is filled as an outline, and text larger than any screen or sheet could
+// show is not drawn at all.
+enum class GlyphRendering { Glyphs, Path, Nothing };
+inline constexpr double MaxGlyphBitmapPixels = 512; // glyph extent on the device
+inline constexpr double MaxGlyphStretch = 4; // longer axis over shorter axis
+inline constexpr double MaxTextDevicePixels = 1 << 20;
+// `pixelSize`: the font's pixel size; `deviceTransform`: the painter's device transform.
+GlyphRendering GlyphRenderingFor(int pixelSize, const QTransform& deviceTransform);
 
 class PainterCanvas final : public Canvas {
 public:

@@ -10,6 +10,8 @@ inline constexpr QEvent::Type Progress = QEvent::Type(QEvent::User + 0); // WPar
 inline constexpr QEvent::Type PageAvailable = QEvent::Type(QEvent::User + 1); // WParam: pages done
 inline constexpr QEvent::Type PrintNow = QEvent::Type(QEvent::User + 2);
 inline constexpr QEvent::Type PreviewClosed = QEvent::Type(QEvent::User + 4);
+// Sent (not posted) to the preview window by a recorder being freed: drop it at once.
+inline constexpr QEvent::Type RecorderFreed = QEvent::Type(QEvent::User + 5);
 } // namespace RpMessage
 
 class TRpMessageEvent : public QEvent {

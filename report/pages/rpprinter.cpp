@@ -80,6 +80,11 @@ TRpPrinter::TRpPrinter(bool useStandardPrinter, qint64 memoryLimit)
 
 TRpPrinter::~TRpPrinter()
 {
+    // A preview still showing this recorder must let go of it before it goes.
+    if (previewWindow_ && QCoreApplication::instance()) {
+        TRpMessageEvent freed(RpMessage::RecorderFreed, 0);
+        QCoreApplication::sendEvent(previewWindow_, &freed);
+    }
     if (status_ != Ready) {
         try {
             Clear();

@@ -144,6 +144,10 @@ TEST_P(MonkeyTest, StaysAliveAndLeavesTheFileIntact)
 {
     Monkey monkey(GetParam());
     TfrmMain* f = Open();
+    // Print and Preview are counted but not run: a random walk must not send jobs to a real
+    // printer or wait on a preview window it does not drive (their own tests walk those).
+    int reports = 0;
+    f->OnInvoiceReport = [&reports](TfrmMain*, bool) { ++reports; };
     constexpr int kSteps = 600;
     for (int page = 0; page < f->PageControl1->count(); ++page) {
         f->PageControl1->setCurrentIndex(page);

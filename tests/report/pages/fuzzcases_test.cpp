@@ -64,7 +64,7 @@ TEST(PagesFuzzCases, DecoderInputsDecodeOrAreRefused)
             continue;
         const qint64 count = qFromLittleEndian<quint32>(bytes.constData()) % (1 << 20);
         // As the fuzzer does: the expanded bytes, and the raw bytes, are each tried as a picture.
-        QList<QByteArray> candidates{bytes.mid(4)};
+        QList<QByteArray> candidates { bytes.mid(4) };
         try {
             const QByteArray out = TRpCompress::ExpandBytes(bytes.constData() + 4, bytes.size() - 4, count);
             EXPECT_EQ(out.size(), count);
@@ -74,8 +74,12 @@ TEST(PagesFuzzCases, DecoderInputsDecodeOrAreRefused)
         for (const QByteArray& candidate : candidates) {
             try {
                 const billora::PagePicture page = billora::PagePicture::Load(candidate);
+                // Drawn into the fuzzer's 64 x 64 painter, scaled to the page as it is there.
                 QImage image(64, 64, QImage::Format_RGB32);
+                image.fill(Qt::white);
                 QPainter painter(&image);
+                if (page.Width() > 0 && page.Height() > 0)
+                    painter.scale(64.0 / page.Width(), 64.0 / page.Height());
                 billora::PainterCanvas canvas(painter, page.DpiX(), page.DpiY());
                 page.Play(canvas);
             } catch (const EInOutError&) {

@@ -1,0 +1,114 @@
+#pragma once
+// Recorders with known pages, the preview window opened on them the way the engine opens it,
+// and a hand for the modal dialogs the preview asks with.
+#include "platform/canvas.h"
+#include "preview/rppreview.h"
+#include "preview/rppreviewinterface.h"
+#include "preview/rpstandardpreview.h"
+#include "report/pages/rpprinter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace previewtest {
+
+using namespace Qt::Literals::StringLiterals;
+
+// A finished recording: one page per entry, each line of text one text record.
+inline std::unique_ptr<TRpPrinter> Recorded(const QList<QStringList>& pages)
+{
+    auto printer = std::make_unique<TRpPrinter>();
+    printer->SetDestination(TRpPrinter::ToPages);
+    printer->StartDocument();
+    for (const QStringList& lines : pages) {
+        printer->NewPage();
+        int y = 40;
+        for (const QString& line : lines)
+            printer->PageCanvas()->TextOut(40, y += 30, line);
+        printer->PageCanvas()->Rectangle(QRect(20, 20, 200, 100));
+    }
+    printer->EndDocument();
+    return printer;
+}
+
+// Opens the preview on `printer` through the registered preview class, shown and active.
+inline TRpStandardPreview* Open(TRpPrinter& printer)
+{
+    billora::preview::RegisterPreviewLayer();
+    printer.ShowPreview();
+    auto* window = qobject_cast<TRpStandardPreview*>(printer.PreviewWindow());
+    EXPECT_NE(window, nullptr);
+    if (!window)
+        return nullptr;
+    window->activateWindow();
+    QApplication::processEvents();
+    return window;
+}
+
+// Runs `action` on the next modal dialog once it shows.
+inline void WhenModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+// Chooses `path` in a file dialog and accepts it.  The dialog reads its folder in the
+// background and may take its time to accept, so this tries until it closes.
+inline void ChooseFile(QFileDialog* dialog, const QString& path, int filterEntry = -1)
+{
+    if (filterEntry >= 0)
+        dialog->selectNameFilter(dialog->nameFilters().value(filterEntry));
+    QPointer<QFileDialog> guard(dialog);
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    auto attempt = [guard, path, timer] {
+        if (!guard || !guard->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        // As the user does it: the whole path typed into the name box, then Return.
+        auto* name = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        name->setFocus();
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    QObject::connect(timer, &QTimer::timeout, attempt);
+    timer->start();
+    attempt();
+}
+
+// Lets windows closed with WA_DeleteOnClose go.
+inline void FlushDeletes()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline int PreviewWindowsOpen()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += qobject_cast<TRpStandardPreview*>(w) != nullptr;
+    return n;
+}
+
+} // namespace previewtest
