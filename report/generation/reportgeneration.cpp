@@ -15,8 +15,8 @@
 
 #include "platform/error.h"
 #include "platform/units.h"
+#include "report/controls/rpdrawcontext.h"
 #include "report/controls/rpimage.h"
-#include "report/controls/rpprintcontext_p.h"
 #include "report/controls/rpshape.h"
 #include "report/export/rpexportfilter.h"
 #include "report/expr/rpevenvironment.h"
