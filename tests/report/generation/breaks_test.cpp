@@ -93,13 +93,16 @@ INSTANTIATE_TEST_SUITE_P(Generation, BandBreaks,
             },
             3, { u"1:Footer"_s, u"2:Footer"_s, u"3:Footer"_s } },
         // Column headers print as part of the break; forcing another one would never end.
+        // (The page footer's print is what once cleared the break flag that held it back.)
+        // Body 2770 less a header and a footer of 100: 12 details a page.
         BreakCase { "ColumnHeaderForceNewPage", 30, 200,
             [](QObject*, NumberReport& r) {
                 TRpBand* header = AddBand(*r.report, rbColumnHeader, 100);
                 header->SetForceNewPage(true);
                 AddLabel(header, u"Columns"_s);
+                AddLabel(AddBand(*r.report, rbPageFooter, 100), u"Footer"_s);
             },
-            3, { u"1:Columns"_s, u"2:Columns"_s, u"3:Columns"_s, u"1:1"_s } },
+            3, { u"1:Columns"_s, u"2:Columns"_s, u"3:Columns"_s, u"1:1"_s, u"3:Footer"_s } },
         BreakCase { "ColumnHeaderForceNewColumn", 60, 200,
             [](QObject*, NumberReport& r) {
                 r.report->Page().SetColumns(2);
