@@ -71,6 +71,10 @@ endfunction()
 # against the libraries the library names: an object that calls up into a layer above, or
 # into Qt Widgets, leaves an undefined symbol and the build fails.
 function(_billora_check_engine_link name)
+  if(BILLORA_FUZZ)
+    # The fuzzing build instruments libraries for a runtime only the fuzzers link.
+    return()
+  endif()
   set(main ${PROJECT_BINARY_DIR}/billora_link_check_main.cpp)
   if(NOT EXISTS ${main})
     file(WRITE ${main} "int main() { return 0; }\n")

@@ -10,6 +10,7 @@
 #include "report/model/customreport.h"
 #include "report/model/report.h"
 #include "report/model/rpcontroller.h"
+#include "report/model/rpchildband.h"
 #include "report/model/rpcustomband.h"
 #include "report/model/rpframe.h"
 #include "report/model/rpprintable.h"
@@ -87,16 +88,21 @@ int ControlTextHeight(const TRpPrintable* control, const TFont& font)
 
 namespace {
 
-// The room a band may grow into.  A page footer sits at the foot of the page, where the
-// space left is always nil, and it cannot continue on another page (its break would begin
-// the next page from inside the end of this one): its controls grow downward inside the
-// footer area instead, as far as the bottom margin.
+// The room a band may grow into.  The bands of the page-footer area (the footer and the
+// child bands chained below it) sit at the foot of the page, where the space left is always
+// nil, and they cannot continue on another page: their controls grow downward inside the
+// footer area instead, into their band's room below them, never into the area of the bands
+// still to come below nor past the page body.
 int GrowthRoom(const TRpPrintable* control, const TRpCustomBand* band, const TCustomReport* report)
 {
-    if (band->BandType() != rbPageFooter)
+    const TRpReportRun* run = report->Run();
+    if (!run || !run->InPageFooter)
         return report->SpaceLeft();
-    const long double footerHeight = report->Run() ? report->Run()->PageFooterHeight : 0;
-    return RoundToEven(band->Size().NativeHeight() + report->SpaceLeft() + footerHeight
+    long double below = 0;
+    for (const TRpCustomBand* b = band->ChildBand(); b; b = b->ChildBand())
+        if (b->Enabled())
+            below += b->Size().NativeHeight();
+    return RoundToEven(band->Size().NativeHeight() + report->SpaceLeft() + run->PageFooterHeight - below
         - control->Size().NativeTop() - control->Size().NativeHeight() - 1);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What a printable control needs from its report and the run's recorder while it prints,
 // gathered in one place: the page canvas, the unit conversions, whether to draw and whether
-// an export filter listens.  Internal to the controls.
+// an export filter listens (rpdrawcontext.h).  Internal to the controls.
 
 #include "platform/canvas.h"
+#include "report/controls/rpdrawcontext.h"
 #include "report/model/rpcontrol.h"
 
 #include <QRect>
@@ -19,24 +20,6 @@ class TRpPrintable;
 class TRpPrinter;
 
 namespace billora {
-
-struct PrintContext {
-    TCustomReport* report = nullptr;
-    TRpPrinter* printer = nullptr;
-    Canvas* canvas = nullptr; // the current page's canvas
-    bool drawToCanvas = true; // false while exporting
-    TRpExportFilter* filter = nullptr; // the active filter while exporting, else none
-    long double xFactor = 1; // device pixels per native unit
-    long double yFactor = 1;
-
-    bool Exporting() const { return filter != nullptr; }
-    int DeviceX(long double x) const;
-    int DeviceY(long double y) const;
-    int DeviceWidth(long double w) const;
-    int DeviceHeight(long double h) const;
-    // (DeviceX(x), DeviceY(y)) - (DeviceX(x + w), DeviceY(y + h)).
-    QRect DeviceRect(long double x, long double y, long double w, long double h) const;
-};
 
 // The context of `control`'s report and recorder.  Raises ERpError when the control is not
 // taking part in a run (no report or no recorder), which is a programming error of the
@@ -58,10 +41,6 @@ long double BandExpand(const TRpPrintable* control, long double extra, bool& tou
 // handed to the filter as temporary shapes when exporting (a control that is not
 // transparent first hands a filled rectangle of its colour).
 void PrintControlFrame(const PrintContext& ctx, const TRpPrintable* control, const QRect& rect);
-
-// The same for a band's or the report's frame (never filled).
-void PrintFrame(
-    const PrintContext& ctx, const TRpFrame& frame, const QRect& rect, const std::optional<QColor>& fill);
 
 // Fills `rect` on the canvas with `color`.
 void FillDeviceRect(const PrintContext& ctx, const QRect& rect, const QColor& color);

@@ -172,6 +172,12 @@ void TRpCustomRichText::PrintAt(int OffsetX, int OffsetY)
     }
 }
 
+void TRpCustomRichText::BeginRun()
+{
+    TRpPrintable::BeginRun();
+    resumeAt_ = 0;
+}
+
 TRpDBRichText::TRpDBRichText(QObject* owner)
     : TRpCustomRichText(owner)
 {

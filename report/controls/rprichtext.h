@@ -32,6 +32,8 @@ public:
     void SetAutoStretch(bool v) { autoStretch_ = v; }
 
     void SetAlignment(TAlignment alignment) override;
+    // A run starts the text from its beginning, whatever an earlier run left.
+    void BeginRun() override;
     void PrintAt(int OffsetX, int OffsetY) override;
 
     // Character where the next print resumes (0 after a finished print).

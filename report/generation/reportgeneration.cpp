@@ -15,8 +15,8 @@
 
 #include "platform/error.h"
 #include "platform/units.h"
+#include "report/controls/rpdrawcontext.h"
 #include "report/controls/rpimage.h"
-#include "report/controls/rpprintcontext_p.h"
 #include "report/controls/rpshape.h"
 #include "report/export/rpexportfilter.h"
 #include "report/expr/rpevenvironment.h"
@@ -315,9 +315,11 @@ void MakeRoom(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     const TRpPage& page = report->Page();
     const long double body = page.NativeLength() - (page.NativeTopMargin() + page.NativeBottomMargin());
     // A band taller than the body fits nowhere; it prints where it is, but from the top of
-    // a column rather than below other bands, where it would run off the paper.
+    // a column rather than below other records, where it would run off the paper.  Headers
+    // above it (title, page, column, group and sub-detail headers) stay with it: breaking
+    // would only leave them alone on their page.
     const bool tallBelowTop = type != rbPageFooter && need > body && run.PageNumber > 0
-        && run.CurrentY > run.ColumnTop && need > report->SpaceLeft();
+        && run.ColumnHasContent && need > report->SpaceLeft();
     if (tallBelowTop
         || billora::BandNeedsNewColumn(
             run.PageNumber, type == rbPageFooter, need, report->SpaceLeft(), body)) {
@@ -328,11 +330,25 @@ void MakeRoom(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     }
 }
 
-void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
+// Bands whose printing does not count as content of the column: a band taller than the body
+// still goes below them.
+bool IsHeaderType(TRpBandType type)
 {
-    if (!band || type == rbOverlay || !report->Running())
+    return type == rbTitle || type == rbPageHeader || type == rbColumnHeader || type == rbGroupHeader
+        || type == rbPageFooter || type == rbOverlay;
+}
+
+void PrintBandAs(TCustomReport* report, TRpCustomBand* bandToPrint, TRpBandType type)
+{
+    if (!bandToPrint || type == rbOverlay || !report->Running())
         return;
     TRpReportRun& run = *report->Run();
+    // Event handlers and the bands of a page break may delete this band while it prints.
+    const QPointer<TRpCustomBand> band = bandToPrint;
+    // Bands printed as part of a page or column break (page footer and header, column header,
+    // repeated group headers) never force, keep or make room: any of those would start
+    // another break from inside this one, for ever.
+    const bool partOfBreak = run.BreakDepth > 0;
     TRpPrinter* printer = report->Printer();
     const TRpPage& page = report->Page();
     if (band->AlignToBottom()) {
@@ -344,12 +360,13 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     }
 
     bool print = band->Enabled();
-    // Where the band begins; taken again once room is made (a band that opens the page
-    // begins at its top, not at the -1 of "no page yet").
-    int startX = run.CurrentX;
-    int startY = run.CurrentY;
+    // Where the band began, before room was made: what filters receive with BandPrinted.
+    const int startX = run.CurrentX;
+    const int startY = run.CurrentY;
     if (print && band->BeforePrint)
         band->BeforePrint(band, print);
+    if (!band)
+        return;
 
     if (!print) {
         if (!band->Enabled() && band->Controller())
@@ -357,7 +374,9 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
     } else {
         const bool headerLike
             = type == rbTitle || type == rbPageHeader || type == rbPageFooter || type == rbOverlay;
-        if (band->ForceNewPage() && !run.BreakInProgress && !headerLike && run.PageNumber > 0) {
+        if (partOfBreak) {
+            // Printed where the break put it.
+        } else if (band->ForceNewPage() && !run.BreakInProgress && !headerLike && run.PageNumber > 0) {
             if (run.TitlePrinted) {
                 run.TitlePrinted = false;
             } else {
@@ -378,10 +397,10 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
         if (band->Controller())
             band->Controller()->NotifyExpressions(0);
 
-        if (band->KeepOnOnePage() && StretchedHeight(report, band) > report->SpaceLeft())
+        if (!partOfBreak && band && band->KeepOnOnePage() && StretchedHeight(report, band) > report->SpaceLeft())
             report->NextColumn();
-        startX = run.CurrentX;
-        startY = run.CurrentY;
+        if (!band)
+            return;
 
         printer = report->Printer();
         billora::PrintContext ctx = ContextOf(report);
@@ -398,6 +417,14 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
         }
 
         band->Expanded = 0;
+        // The footer's child bands print with the footer's rules, so they grow by them too.
+        const bool wasInFooter = run.InPageFooter;
+        run.InPageFooter = type == rbPageFooter;
+        struct RestoreFooter {
+            TRpReportRun& run;
+            bool was;
+            ~RestoreFooter() { run.InPageFooter = was; }
+        } restoreFooter { run, wasInFooter };
         if (band->Height() != 0) {
             if (ctx.drawToCanvas && !band->TransparentBand())
                 ctx.canvas->FillRect(ctx.DeviceRect(run.CurrentX, run.CurrentY,
@@ -407,8 +434,8 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
             std::vector<ControlProgress> stuckState;
             for (;;) {
                 bool allDone = true;
-                for (TRpControl* c : std::vector<TRpControl*>(band->Controls())) {
-                    auto* p = dynamic_cast<TRpPrintable*>(c);
+                for (const QPointer<TRpControl>& c : billora::GuardedCopy(band->Controls())) {
+                    auto* p = dynamic_cast<TRpPrintable*>(c.data());
                     if (!p || !p->Enabled())
                         continue;
                     if (firstPass || !p->PrintFinished())
@@ -425,10 +452,10 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                 }
                 if (allDone || run.Cancelled)
                     break;
-                // A page footer has nowhere to continue: breaking here would start the next
-                // page from inside the end of this one, again and again.  What did not fit
-                // in the footer area is dropped.
-                if (type == rbPageFooter) {
+                // A page footer, or any band of a break, has nowhere to continue: breaking
+                // here would start the next page from inside the end of this one, again and
+                // again.  What did not fit is dropped.
+                if (type == rbPageFooter || partOfBreak) {
                     for (TRpControl* c : band->Controls())
                         if (auto* p = dynamic_cast<TRpPrintable*>(c))
                             p->SetPrintFinished(true);
@@ -449,12 +476,20 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
                 run.BreakInProgress = true;
                 report->NextColumn();
                 run.BreakInProgress = false;
+                if (!band)
+                    return;
                 band->Expanded = 0;
                 firstPass = false;
             }
             run.CurrentY += RoundToEven(height + band->Expanded);
         } else {
             run.CurrentY += RoundToEven(height);
+        }
+        if (!partOfBreak && !IsHeaderType(type)) {
+            // Something besides headers stands on the column now; a ForceNewPage band after
+            // it breaks even when a title began the report.
+            run.ColumnHasContent = true;
+            run.TitlePrinted = false;
         }
 
         if (run.ExportFilter)
@@ -463,6 +498,8 @@ void PrintBandAs(TCustomReport* report, TRpCustomBand* band, TRpBandType type)
 
     if (band->AfterPrint)
         band->AfterPrint(band, print);
+    if (!band)
+        return;
 
     if (TRpCustomBand* child = band->ChildBand())
         PrintBandAs(report, child, type == rbPageFooter ? rbPageFooter : child->BandType());
@@ -479,6 +516,26 @@ void TCustomReport::PrintBand(TRpCustomBand* Band)
 
 // ---------------------------------------------------------------------------------------
 // Columns and pages.
+
+namespace {
+
+// Marks the bands printed meanwhile as part of a page or column break.
+class BreakBands {
+public:
+    explicit BreakBands(TRpReportRun& run)
+        : run_(run)
+    {
+        ++run_.BreakDepth;
+    }
+    ~BreakBands() { --run_.BreakDepth; }
+    BreakBands(const BreakBands&) = delete;
+    BreakBands& operator=(const BreakBands&) = delete;
+
+private:
+    TRpReportRun& run_;
+};
+
+} // namespace
 
 void TCustomReport::NextColumn()
 {
@@ -502,7 +559,9 @@ void TCustomReport::NextColumn()
     }
     if (run.ColumnNumberElement)
         TRpEvEnvironment::SetIntegerElement(run.ColumnNumberElement, run.ColumnNumber);
+    run.ColumnHasContent = false;
     if (!(run.ColumnNumber == 1 && run.PageNumber == 1)) {
+        const BreakBands breakBands(run);
         PrintBand(FindBand(rbColumnHeader));
         billora::ReprintGroupHeaders(Controller());
     }
@@ -532,8 +591,11 @@ void TCustomReport::StartNewPage()
         if (ctx.Exporting())
             ctx.filter->AcceptGraphic(x, y, image);
     }
-    if (run.PageNumber > 1 || Options.Contains(TRpReportOption::FirstPageHeader))
+    run.ColumnHasContent = false;
+    if (run.PageNumber > 1 || Options.Contains(TRpReportOption::FirstPageHeader)) {
+        const BreakBands breakBands(run);
         PrintBand(FindBand(rbPageHeader));
+    }
     run.ColumnTop = run.CurrentY;
     if (run.PageNumber == 1)
         if (TRpCustomBand* title = FindBand(rbTitle))
@@ -548,8 +610,10 @@ void TCustomReport::EndCurrentPage()
     if (run.PageNumber > 0) {
         run.CurrentY = RoundToEven(Page().NativeLength() - Page().NativeBottomMargin() - run.PageFooterHeight);
         run.CurrentX = RoundToEven(Page().NativeLeftMargin());
-        if (!(run.FinalPage && !Options.Contains(TRpReportOption::LastPageFooter)))
+        if (!(run.FinalPage && !Options.Contains(TRpReportOption::LastPageFooter))) {
+            const BreakBands breakBands(run);
             PrintBand(FindBand(rbPageFooter));
+        }
         if (run.DrawToCanvas || run.Exporting()) {
             const billora::PrintContext ctx = ContextOf(this);
             const QRect body = billora::CanvasRect(ctx.DeviceX(Page().NativeLeftMargin()),
@@ -632,13 +696,15 @@ void TCustomReport::RunPart(TRpRunPart part, TRpRunPosition* position)
         throw ERpError(u"RpPrinter not ready"_s);
     const TRpUnit savedUnits = Units();
     bool unitsSwitched = false, begun = false, setUp = false, globalActive = false, functionsActive = false;
-    const std::vector<TRpPrintable*> printables = RunPrintables(this);
+    const std::vector<QPointer<TRpPrintable>> printables = billora::GuardedCopy(RunPrintables(this));
 
     auto tearDown = [&] {
         if (unitsSwitched)
             SetUnits(savedUnits);
         if (begun) {
-            for (TRpPrintable* p : printables) {
+            for (const QPointer<TRpPrintable>& p : printables) {
+                if (!p)
+                    continue;
                 p->EndRun();
                 p->SetPrinter(nullptr);
             }
@@ -669,7 +735,15 @@ void TCustomReport::RunPart(TRpRunPart part, TRpRunPosition* position)
         if (!whole) {
             page.SetPaperSize(printer->Settings().PaperSize);
             page.SetOrientation(printer->Settings().Orientation);
-            run.ColumnNumber = 1;
+            if (run.PageNumber == 0) {
+                // Nothing printed yet: the first band starts the first page.
+                run.ColumnNumber = page.Columns();
+            } else {
+                // Below the previous report: this report's columns start where it starts.
+                run.ColumnNumber = 1;
+                run.ColumnTop = run.CurrentY;
+                run.ColumnHasContent = false;
+            }
         } else {
             billora::CopyPrinterSettings(this, printer);
             printer->SetTitle(ReportTitle);
@@ -711,11 +785,12 @@ void TCustomReport::RunPart(TRpRunPart part, TRpRunPosition* position)
 
         billora::SetUpRun(Controller());
         setUp = true;
-        for (TRpPrintable* p : printables)
+        for (const QPointer<TRpPrintable>& p : printables)
             p->SetPrinter(printer);
         begun = true;
-        for (TRpPrintable* p : printables)
-            p->BeginRun();
+        for (const QPointer<TRpPrintable>& p : printables)
+            if (p)
+                p->BeginRun();
 
         RunController();
 
@@ -818,6 +893,9 @@ void TCustomReport::PreviewReport()
 
 void TCustomReport::ExportToFilter(TRpExportFilter* Filter)
 {
+    // The recorder and the filter belong to the run in progress until it ends.
+    if (Running() || !Filter)
+        return;
     pendingFilter_ = Filter;
     Filter->SetOwner(this);
     Filter->SetRpPrinter(Printer());

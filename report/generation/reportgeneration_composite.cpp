@@ -14,11 +14,7 @@ TRpCompositeReport::~TRpCompositeReport() = default;
 
 void TRpCompositeReport::Print()
 {
-    reports_.clear();
-    if (OnAddReports)
-        OnAddReports(this);
-    if (reports_.isEmpty())
-        return;
+    // RunInto raises OnAddReports (twice) and prints nothing for an empty list.
     auto printer
         = std::make_unique<TRpPrinter>(PrinterSettings.UseStandardprinter, PrinterSettings.MemoryLimit);
     printer->SetDestination(TRpPrinter::ToPrinter);
@@ -64,6 +60,12 @@ bool TRpCompositeReport::RunInto(std::unique_ptr<TRpPrinter>& printer)
     printer->SetPrintQuality(PrinterSettings.PrintQuality);
     printer->SetColorOption(PrinterSettings.ColorOption);
     printer->SetCompression(Options.Contains(TRpReportOption::Compression));
+    printer->SetPrintMetaFile(PrinterSettings.PrintMetaFile);
+    printer->SetUseCustomBinCode(PrinterSettings.UseCustomBinCode);
+    printer->SetCustomBinCode(PrinterSettings.CustomBinCode);
+    printer->SetUseCustomPaperCode(PrinterSettings.UseCustomPaperCode);
+    printer->SetCustomPaperCode(PrinterSettings.CustomPaperCode);
+    printer->SetExtendedDuplex(PrinterSettings.ExtendedDuplex);
     printer->StartDocument();
 
     // Where the previous report stopped; the first report starts before any page.
@@ -80,11 +82,16 @@ bool TRpCompositeReport::RunInto(std::unique_ptr<TRpPrinter>& printer)
         } catch (...) {
             printer = report->TakePrinter();
             report->SetPrinter(std::move(kept));
+            // The document is abandoned: the print job never reaches the printer.
+            if (printer->Status() == TRpPrinter::Busy)
+                printer->AbortDocument();
             throw;
         }
         printer = report->TakePrinter();
         report->SetPrinter(std::move(kept));
-        if (report->Cancelled()) {
+        // Cancelled from the preview (the report) or the progress window (the recorder): the
+        // reports that follow do not print either.
+        if (report->Cancelled() || printer->Cancelled()) {
             cancelled = true;
             break;
         }
@@ -92,11 +99,12 @@ bool TRpCompositeReport::RunInto(std::unique_ptr<TRpPrinter>& printer)
             OnFinished(report);
     }
     if (cancelled) {
-        printer->AbortDocument();
-        return false;
+        if (printer->Status() == TRpPrinter::Busy)
+            printer->AbortDocument();
+    } else {
+        printer->EndDocument();
     }
-    printer->EndDocument();
     if (OnFinished)
         OnFinished(this);
-    return true;
+    return !cancelled;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // TRpCompositeReport: several reports printed as one document.  Each report runs in turn on
-// the composite's recorder, continuing the page numbering where the previous one stopped;
-// every report after the first begins on a new page.
+// the composite's recorder, continuing where the previous one stopped: below it on the same
+// page when its first band fits there, with the page numbering carried on.  The last report
+// closes the last page.  A cancel (from the preview or the progress window) stops the
+// reports that follow; the document is then abandoned.
 //
 // Ownership: the composite does not own the reports in its list (OnAddReports fills it);
 // it owns the recorder and a temporary report for the length of one print.
@@ -30,7 +32,8 @@ public:
 
     // Fills Reports(); raised twice per print (once to learn the first report's paper).
     std::function<void(TRpCompositeReport* Sender)> OnAddReports;
-    // Raised after each report with that report, and at the end with the composite itself.
+    // Raised after each report that was not cancelled with that report, and at the end
+    // (cancelled or not) with the composite itself.
     std::function<void(QObject* Sender)> OnFinished;
 
     QList<TCustomReport*>& Reports() { return reports_; }

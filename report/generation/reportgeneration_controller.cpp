@@ -20,6 +20,8 @@
 #include "store/dataset.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 
 namespace {
 
@@ -104,11 +106,92 @@ void PrintGroupFooters(TRpCustomController* controller)
     }
 }
 
-// Fills a query's parameters from the report's Functions of the same names and reopens it.
+// A date or time written in a report expression, read with the locale's rules (long, then
+// short forms), else as ISO 8601.
+QDateTime DateTimeFromText(const QString& text, QMetaType::Type type)
+{
+    const QLocale locale;
+    for (const QLocale::FormatType format : { QLocale::LongFormat, QLocale::ShortFormat }) {
+        if (type == QMetaType::QDate) {
+            if (const QDate d = locale.toDate(text, format); d.isValid())
+                return d.startOfDay();
+        } else if (type == QMetaType::QTime) {
+            if (const QTime t = locale.toTime(text, format); t.isValid())
+                return QDateTime(QDate(1899, 12, 30), t);
+        } else if (const QDateTime dt = locale.toDateTime(text, format); dt.isValid()) {
+            return dt;
+        }
+    }
+    QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+    if (!iso.isValid())
+        if (const QDate d = QDate::fromString(text, Qt::ISODate); d.isValid())
+            iso = d.startOfDay();
+    return iso;
+}
+
+// The value of a Functions entry for a parameter, by the parameter's type (the type of the
+// value it holds); a parameter without a value yet takes the entry's own kind.  Invalid:
+// leave the parameter as it is.
+QVariant ParameterValue(const QVariant& current, const TRpEvValue& value)
+{
+    if (value.Kind == evError)
+        return {};
+    const auto type = QMetaType::Type(current.metaType().id());
+    switch (type) {
+    case QMetaType::QString:
+        return value.Kind == evString ? QVariant(value.StringValue) : QVariant();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.Kind == evInteger ? QVariant(value.IntegerValue) : QVariant();
+    case QMetaType::Bool:
+        return value.Kind == evBoolean ? QVariant(value.BooleanValue) : QVariant();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.Kind == evFloat ? QVariant(double(value.FloatValue)) : QVariant();
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: {
+        if (value.Kind != evString)
+            return {};
+        const QDateTime dt = DateTimeFromText(value.StringValue, type);
+        if (!dt.isValid())
+            return {};
+        if (type == QMetaType::QDate)
+            return dt.date();
+        if (type == QMetaType::QTime)
+            return dt.time();
+        return dt;
+    }
+    default:
+        break;
+    }
+    if (current.isValid())
+        return {};
+    switch (value.Kind) {
+    case evString:
+        return value.StringValue;
+    case evInteger:
+        return value.IntegerValue;
+    case evBoolean:
+        return value.BooleanValue;
+    case evFloat:
+        return double(value.FloatValue);
+    case evError:
+        break;
+    }
+    return {};
+}
+
+// Fills an open query's parameters from the report's Functions of the same names and opens
+// it again.  A closed query stays closed: the user closed it.
 void RefreshQueryParameters(TCustomReport* report, TDataSet* dataSet)
 {
     auto* query = dynamic_cast<TADOQuery*>(dataSet);
-    if (!query)
+    if (!query || !query->Active())
         return;
     query->Close();
     const QStringList names = report->Functions().Names();
@@ -123,22 +206,8 @@ void RefreshQueryParameters(TCustomReport* report, TDataSet* dataSet)
             continue;
         TRpEvValue value;
         report->Functions().EvaluateFunction(upper, value);
-        switch (value.Kind) {
-        case evString:
-            param.SetValue(value.StringValue);
-            break;
-        case evInteger:
-            param.SetValue(value.IntegerValue);
-            break;
-        case evBoolean:
-            param.SetValue(value.BooleanValue);
-            break;
-        case evFloat:
-            param.SetValue(value.FloatValue);
-            break;
-        case evError:
-            break;
-        }
+        if (const QVariant v = ParameterValue(param.Value(), value); v.isValid())
+            param.SetValue(v);
     }
     query->Open();
 }

@@ -54,7 +54,11 @@ void TRpPrintable::AlignInBand()
     aligning_ = false;
 }
 
-void TRpPrintable::BeginRun() {}
+void TRpPrintable::BeginRun()
+{
+    // Nothing continues from an earlier run, even one that was cancelled or failed.
+    printFinished_ = true;
+}
 
 bool TRpPrintable::StretchesWithData() const
 {

@@ -37,6 +37,14 @@ struct TRpReportRun : TRpRunPosition {
     // Set while a page or column break made by a detail band, or by a band whose controls
     // continue, is being made: bands printed as part of it do not force breaks of their own.
     bool BreakInProgress = false;
+    // Above zero while the bands of a page or column break (page footer and header, column
+    // header, repeated group headers) print: they never force a break, keep or make room.
+    int BreakDepth = 0;
+    // Set while the page footer, or a band chained below it, prints its controls: they grow
+    // inside the footer area, never into the next page.
+    bool InPageFooter = false;
+    // Whether anything but headers printed in the current column yet.
+    bool ColumnHasContent = false;
     TRpExportFilter* ExportFilter = nullptr; // the active filter while exporting, not owned
     bool DrawToCanvas = true;                // false while exporting
     bool Continuous = false;                 // the filter wants one endless page

@@ -117,4 +117,38 @@ TEST(RichText, GrowsInFiveMillimetreStepsAndContinues)
     EXPECT_TRUE(rich->PrintFinished());
 }
 
+// A run cancelled while rich text was continuing leaves nothing behind: the next run prints
+// the text from its beginning, exactly as a run after a complete one does.
+TEST(RichText, RunAfterACancelledOneStartsAtTheBeginning)
+{
+    QObject form;
+    TReport* report = MakeReport(&form);
+    AddBand(*report, rbTitle, 2500)->SetTransparentBand(true);
+    TRpBand* detail = AddBand(*report, rbDetail, 100);
+    detail->SetTransparentBand(true);
+    auto* rich = AddControl<TRpCustomRichText>(detail, 0, 0, 1500, 100);
+    QStringList paragraphs;
+    for (int i = 1; i <= 40; ++i)
+        paragraphs << u"Paragraph %1 of the terms of payment."_s.arg(i);
+    rich->SetPlainText(paragraphs.join(u'\n'));
+    rich->SetAutoStretch(true);
+    rich->SetTransparent(true);
+    const auto dump = [&] {
+        QStringList pages;
+        for (int n = 1; n <= report->Printer()->PageCount(); ++n)
+            pages << report->Printer()->PageImage(n)->Dump().join(u'\n');
+        return pages;
+    };
+
+    report->OnEndPage = [](TCustomReport* r) { r->CancelReport(); };
+    RunToPages(*report);
+    ASSERT_TRUE(report->Cancelled());
+    report->OnEndPage = nullptr;
+    RunToPages(*report);
+    const QStringList afterCancel = dump();
+    RunToPages(*report);
+    EXPECT_EQ(afterCancel, dump());
+    EXPECT_EQ(afterCancel.size(), 2);
+}
+
 } // namespace

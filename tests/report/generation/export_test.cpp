@@ -47,8 +47,9 @@ TEST(Export, CallsArriveInOrderWithNativeTextAndDevicePictures)
     const int x = Dev(200), y = Dev(210); // the shape's band origin 100,100 plus its 100,10
     EXPECT_EQ(filter.Calls,
         (QStringList { u"Start 2100 2970 Arial 10"_s, u"EndPage"_s, u"NewPage"_s,
-            // Right-aligned: the anchor is the label's right edge, native units.
-            u"TextOut 700 100 R Invoice"_s, u"BandPrinted 100 100 0"_s,
+            // Right-aligned: the anchor is the label's right edge, native units.  BandPrinted
+            // gets where the band stood before room was made: the title came before any page.
+            u"TextOut 700 100 R Invoice"_s, u"BandPrinted 100 -1 0"_s,
             u"AcceptGraphic %1 %2 TRpShape %3x%4"_s.arg(x).arg(y).arg(shape->Width()).arg(shape->Height()),
             u"TextOut 500 200 L Line"_s, u"BandPrinted 100 200 0"_s, u"EndPage"_s, u"Finish"_s }));
     EXPECT_FALSE(filter.Active());
@@ -84,6 +85,24 @@ TEST(Export, ContinuousFilterProducesOnePage)
     EXPECT_EQ(continuous.CallsOf(u"NewPage"_s).size(), 1);
     EXPECT_EQ(continuous.CallsOf(u"TextOut"_s).size(), 81);
     EXPECT_EQ(continuous.CallsOf(u"TextOut"_s).at(79), u"TextOut 100 8000 L 79"_s);
+}
+
+// An export asked for while the report runs is refused: the run keeps its recorder and pages.
+TEST(Export, RefusedWhileARunIsInProgress)
+{
+    QObject form;
+    TReport* report = SmallReport(&form);
+    TRecordingFilter filter(u"late.rec"_s);
+    TRpPrinter* during = nullptr;
+    report->OnEndPage = [&](TCustomReport* r) {
+        during = r->Printer();
+        r->ExportToFilter(&filter);
+        EXPECT_EQ(r->Printer(), during);
+    };
+    RunToPages(*report);
+    EXPECT_TRUE(filter.Calls.isEmpty());
+    EXPECT_EQ(report->Printer(), during);
+    EXPECT_EQ(PageWords(*report), (QStringList { u"1:Invoice"_s, u"1:Line"_s }));
 }
 
 class TFailingFilter : public TRecordingFilter {

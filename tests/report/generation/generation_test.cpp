@@ -5,9 +5,14 @@
 #include "report/controls/rpdbtext.h"
 #include "report/controls/rpexpr.h"
 #include "report/controls/rpmemo.h"
+#include "report/expr/rpevenvironment.h"
 #include "report/model/rpchildband.h"
 #include "report/model/rpgroup.h"
 #include "report/model/rpsubdetail.h"
+#include "store/adoquery.h"
+
+#include <QDate>
+#include <QLocale>
 
 using namespace gentest;
 using namespace Qt::Literals::StringLiterals;
@@ -249,6 +254,38 @@ TEST(Generation, BottomAlignedSummaryWithoutLastPageFooter)
     RunToPages(*report);
     EXPECT_EQ(PageTexts(*report),
         (QStringList { T(1, 100, u"Detail"_s), T(1, 2570, u"Summary"_s), T(1, 2770, u"Footer"_s) }));
+}
+
+// A query parameter named after one of the report's expressions takes its value by the
+// parameter's type: a date parameter gets the date the text names, not the text.  A query
+// the user left closed stays closed.
+TEST(Generation, QueryParameterOfDateTypeFromAReportExpression)
+{
+    QObject form;
+    Database db(QStringList { u"CREATE TABLE Due (Day TEXT, Name TEXT)"_s }
+        + Rows(u"Due"_s, { u"'2026-03-01 00:00:00', 'March rent'"_s, u"'2026-04-01 00:00:00', 'April rent'"_s }));
+    TReport* report = MakeReport(&form);
+    auto* query = new TADOQuery(&form);
+    query->setObjectName(u"queryDue"_s);
+    query->SetConnection(&db.connection);
+    query->SetSQL(u"SELECT Name FROM Due WHERE Day = :DAY"_s);
+    query->Parameters().ParamByName(u"DAY"_s).SetValue(QDate(2000, 1, 1));
+    report->SetDataSet(query);
+    report->Functions().AddFunction(u"DAY"_s, u"'%1'"_s.arg(QLocale().toString(QDate(2026, 3, 1), QLocale::LongFormat)));
+    TRpBand* detail = AddBand(*report, rbDetail, 100);
+    auto* name = AddControl<TRpDBText>(detail, 0, 0, 600, 50);
+    name->SetDataSet(query);
+    name->SetDataField(u"Name"_s);
+    AddLabel(AddBand(*report, rbSummary, 100), u"End"_s);
+
+    RunToPages(*report);
+    EXPECT_FALSE(query->Active());
+    EXPECT_FALSE(PageWords(*report).join(u","_s).contains(u"rent"_s));
+
+    query->Open();
+    RunToPages(*report);
+    EXPECT_EQ(query->Parameters().ParamByName(u"DAY"_s).Value(), QVariant(QDate(2026, 3, 1)));
+    EXPECT_EQ(PageWords(*report), (QStringList { u"1:March rent"_s, u"1:End"_s }));
 }
 
 } // namespace
