@@ -15,33 +15,18 @@
 #include "preview/rppreviewinterface.h"
 #include "preview/rpstandardpreview.h"
 #include "report/pages/rpprinter.h"
-#include "store/adoconnection.h"
-#include "store/adotable.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString RegisterDb(int rows)
-{
-    const QString path = QDir::temp().filePath(u"billora-register-%1.db"_s.arg(rows));
-    if (!QFile::exists(path))
-        QProcess::execute(
-            u"python3"_s, { QStringLiteral(BILLORA_REGISTER_SCRIPT), QString::number(rows), path });
-    return path;
-}
 
 // Notes the first paint of a page image that holds a picture.
 class FirstPaint : public QObject {
@@ -77,14 +62,8 @@ int main(int argc, char** argv)
 
     QObject form;
     TADOConnection connection;
-    connection.SetConnectionString(u"Data Source="_s + RegisterDb(rows) + u';');
-    connection.Open();
-    auto* table = new TADOTable(&form);
-    table->setObjectName(u"tableLines"_s);
-    table->SetConnection(&connection);
-    table->SetTableName(u"lines"_s);
-    table->Open();
-    TReport* report = registerbench::RegisterReport(&form, table);
+    TReport* report
+        = registerbench::RegisterReport(&form, registerbench::OpenRegisterLines(&form, connection, rows));
     report->ReportTitle = u"Invoice register"_s;
 
     QElapsedTimer clock;
@@ -127,8 +106,6 @@ int main(int argc, char** argv)
     std::sort(gaps.begin(), gaps.end());
     const double maxGap = gaps.empty() ? 0 : gaps.back() / 1e6;
     const double p99 = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100] / 1e6;
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("rows %d, pages %d\n", rows, pages);
     std::printf("first page painted   %8.1f ms after Preview (target 150)\n", firstPaint.at / 1e6);
     std::printf("run finished         %8.1f ms\n", finishedAt / 1e6);
@@ -136,6 +113,6 @@ int main(int argc, char** argv)
         "event loop gaps      max %.1f ms (ending at %.0f ms), 99th percentile %.1f ms over %zu ticks "
         "(target max 50)\n",
         maxGap, worstGapEnd / 1e6, p99, gaps.size());
-    std::printf("peak memory          %8.1f MB (target 150)\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory          %8.1f MB (target 150)\n", registerbench::PeakRssKiB() / 1024.0);
     return 0;
 }

@@ -22,34 +22,6 @@ using namespace previewtest;
 
 namespace {
 
-TRpStandardPreview* ShownPreview()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<TRpStandardPreview*>(w); p && p->isVisible())
-            return p;
-    return nullptr;
-}
-
-void WhenPreviewFinished(std::function<void(TRpStandardPreview&)> script)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        TRpStandardPreview* w = ShownPreview();
-        if (!w || !w->Recorder() || w->Recorder()->Status() != TRpPrinter::Finished)
-            return;
-        // The recorder finishes just before the run returns.
-        QObject* reportWindow = w->Recorder()->ReportWindow();
-        if (auto* report = reportWindow ? dynamic_cast<TCustomReport*>(reportWindow->parent()) : nullptr;
-            report && report->Running())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(*w);
-    });
-    timer->start();
-}
-
 QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess p;

@@ -1,10 +1,12 @@
 #pragma once
 // Recorders with known pages, the preview window opened on them the way the engine opens it,
-// and a hand for the modal dialogs the preview asks with.
+// the preview shown by a real report run, and a hand for the modal dialogs the preview asks
+// with.
 #include "platform/canvas.h"
 #include "preview/rppreview.h"
 #include "preview/rppreviewinterface.h"
 #include "preview/rpstandardpreview.h"
+#include "report/model/customreport.h"
 #include "report/pages/rpprinter.h"
 
 #include <QApplication>
@@ -51,6 +53,37 @@ inline TRpStandardPreview* Open(TRpPrinter& printer)
     window->activateWindow();
     QApplication::processEvents();
     return window;
+}
+
+// The preview window shown on screen, if any.
+inline TRpStandardPreview* ShownPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TRpStandardPreview*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+// Runs `script` on the shown preview once its recorder has finished and the report's run has
+// returned, inside the preview's loop.
+inline void WhenPreviewFinished(std::function<void(TRpStandardPreview&)> script)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, script] {
+        TRpStandardPreview* w = ShownPreview();
+        if (!w || !w->Recorder() || w->Recorder()->Status() != TRpPrinter::Finished)
+            return;
+        // The recorder finishes just before the run returns.
+        QObject* reportWindow = w->Recorder()->ReportWindow();
+        if (auto* report = reportWindow ? dynamic_cast<TCustomReport*>(reportWindow->parent()) : nullptr;
+            report && report->Running())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        script(*w);
+    });
+    timer->start();
 }
 
 // Runs `action` on the next modal dialog once it shows.

@@ -50,35 +50,6 @@ TReport* RegisterReport(QObject& form, invoicetest::InvoiceDatabase& db, int row
     return report;
 }
 
-TRpStandardPreview* OpenPreview()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<TRpStandardPreview*>(w); p && p->isVisible())
-            return p;
-    return nullptr;
-}
-
-// Runs `script` on the preview once its recorder has finished, inside the preview's loop.
-void WhenFinished(std::function<void(TRpStandardPreview&)> script)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        TRpStandardPreview* w = OpenPreview();
-        if (!w || !w->Recorder() || w->Recorder()->Status() != TRpPrinter::Finished)
-            return;
-        // The recorder finishes just before the run returns.
-        QObject* reportWindow = w->Recorder()->ReportWindow();
-        if (auto* report = reportWindow ? dynamic_cast<TCustomReport*>(reportWindow->parent()) : nullptr;
-            report && report->Running())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(*w);
-    });
-    timer->start();
-}
-
 } // namespace
 
 TEST(PreviewRun, PagesAppearWhileTheReportGeneratesAndClosingCancels)
@@ -96,7 +67,7 @@ TEST(PreviewRun, PagesAppearWhileTheReportGeneratesAndClosingCancels)
         lastPageStarted = r->Run()->PageNumber;
         if (r->Run()->PageNumber != 4)
             return;
-        TRpStandardPreview* w = OpenPreview();
+        TRpStandardPreview* w = ShownPreview();
         ASSERT_NE(w, nullptr) << "the window is open while the report runs";
         thumbnailsAtPage4 = w->ThumbGrid->model()->rowCount();
         statusAtPage4 = w->StatusPage->text();
@@ -126,7 +97,7 @@ TEST(PreviewRun, FinishedRunShowsEveryPageAndEnablesSaving)
     int pages = 0;
     report->OnStartPage = [&](TCustomReport* r) { pages = r->Run()->PageNumber; };
     bool checked = false;
-    WhenFinished([&](TRpStandardPreview& w) {
+    WhenPreviewFinished([&](TRpStandardPreview& w) {
         checked = true;
         EXPECT_GT(pages, 5);
         EXPECT_EQ(w.windowTitle(), u"Register"_s);
@@ -156,7 +127,7 @@ TEST(PreviewRun, InvoiceSavesAsReportFileAndThroughEveryRegisteredFormat)
     const qint32 id = db.Add(invoice);
     QTemporaryDir dir;
     bool checked = false;
-    WhenFinished([&](TRpStandardPreview& w) {
+    WhenPreviewFinished([&](TRpStandardPreview& w) {
         checked = true;
         const auto& filters = ExportFilterLibrary().Filters();
         const QStringList names

@@ -17,8 +17,8 @@
 #include "report/model/report.h"
 #include "store/adoconnection.h"
 #include "tools/report/command.h"
+#include "tools/report/database.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <csignal>
@@ -47,19 +47,6 @@ QString KnownFormats()
     for (const auto& entry : ExportFilterLibrary().Filters())
         names.append(entry->Extension.toLower());
     return names.join(u", "_s);
-}
-
-void OpenDatabase(TADOConnection& connection, const QString& db)
-{
-    // The connection never creates a file; say plainly which one is missing.
-    if (!QFileInfo(db).isFile())
-        throw EInOutError(u"The database file '%1' does not exist"_s.arg(db));
-    const QString file = QFileInfo(db).absoluteFilePath();
-    if (file.contains(u';'))
-        throw EInOutError(u"The database file name '%1' may not contain ';'"_s.arg(db));
-    connection.SetConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source="_s + file
-        + u";Mode=Share Deny None;Persist Security Info=False;"_s);
-    connection.Open();
 }
 
 int RunExport(const QStringList& args)
@@ -101,7 +88,7 @@ int RunExport(const QStringList& args)
             throw ERpError(
                 u"Cannot write '%1': unknown format '%2' (known: %3)"_s.arg(target, format, KnownFormats()));
         TADOConnection connection;
-        OpenDatabase(connection, db);
+        billora::tools::OpenInvoiceDatabase(connection, db);
         const std::optional<qint32> id = billora::InvoiceReport::FindInvoiceByNumber(connection, number);
         if (!id)
             throw EDatabaseError(u"There is no invoice with the number %1 in '%2'"_s.arg(number).arg(db));

@@ -14,6 +14,7 @@
 #include "report/model/report.h"
 #include "store/adoconnection.h"
 #include "tools/report/command.h"
+#include "tools/report/database.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -103,15 +104,8 @@ void PrintInvoice(const PrintOptions& o)
     const qint64 number = o.invoice.toLongLong(&numberOk);
     if (!numberOk)
         throw EConvertError(u"The invoice number '%1' is not a whole number"_s.arg(o.invoice));
-    if (!QFileInfo(o.db).isFile())
-        throw EInOutError(u"The database file '%1' does not exist"_s.arg(o.db));
-    const QString file = QFileInfo(o.db).absoluteFilePath();
-    if (file.contains(u';'))
-        throw EInOutError(u"The database file name '%1' may not contain ';'"_s.arg(o.db));
     TADOConnection connection;
-    connection.SetConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source="_s + file
-        + u";Mode=Share Deny None;Persist Security Info=False;"_s);
-    connection.Open();
+    billora::tools::OpenInvoiceDatabase(connection, o.db);
     const std::optional<qint32> id = billora::InvoiceReport::FindInvoiceByNumber(connection, number);
     if (!id)
         throw EDatabaseError(u"There is no invoice with the number %1 in '%2'"_s.arg(number).arg(o.db));

@@ -8,9 +8,9 @@
 #include "store/adoconnection.h"
 #include "store/invoicedb.h"
 #include "tools/report/command.h"
+#include "tools/report/database.h"
 #include "tools/report/pngpages.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,17 +56,8 @@ int RunRender(const QStringList& args)
         return 2;
     }
     try {
-        // The connection never creates a file; say plainly which one is missing.
-        if (!QFileInfo(db).isFile())
-            throw EInOutError(u"The database file '%1' does not exist"_s.arg(db));
         TADOConnection connection;
-        // The program's connection string, naming this file instead of invoice_db.mdb.
-        const QString file = QFileInfo(db).absoluteFilePath();
-        if (file.contains(u';'))
-            throw EInOutError(u"The database file name '%1' may not contain ';'"_s.arg(db));
-        connection.SetConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source="_s + file
-            + u";Mode=Share Deny None;Persist Security Info=False;"_s);
-        connection.Open();
+        billora::tools::OpenInvoiceDatabase(connection, db);
         const std::optional<qint32> id = billora::InvoiceReport::FindInvoiceByNumber(connection, number);
         if (!id)
             throw EDatabaseError(u"There is no invoice with the number %1 in '%2'"_s.arg(number).arg(db));

@@ -1,6 +1,7 @@
 #pragma once
 // The "invoice register" benchmark report (see make-register-db.py in the shared bench
-// folder), built in code over a `lines` table cursor named tableLines.
+// folder), built in code over a `lines` table cursor named tableLines, and what the register
+// benchmarks share around it: the data file, the open table and the process's peak memory.
 #include "report/controls/rpdbtext.h"
 #include "report/controls/rpexpr.h"
 #include "report/controls/rplabel.h"
@@ -8,12 +9,52 @@
 #include "report/model/report.h"
 #include "report/model/rpband.h"
 #include "report/model/rpgroup.h"
+#include "store/adoconnection.h"
+#include "store/adotable.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/resource.h>
 #include <type_traits>
 
 namespace registerbench {
 
 using namespace Qt::Literals::StringLiterals;
+
+// The register file with `rows` rows, made once per size in the system temp directory so every
+// run sees the same rows.
+inline QString RegisterDb(int rows)
+{
+    const QString path = QDir::temp().filePath(u"billora-register-%1.db"_s.arg(rows));
+    if (!QFile::exists(path)) {
+        QProcess::execute(
+            u"python3"_s, { QStringLiteral(BILLORA_REGISTER_SCRIPT), QString::number(rows), path });
+    }
+    return path;
+}
+
+// Opens the register's `lines` table with `rows` rows through `connection`, as tableLines on
+// `form`.
+inline TADOTable* OpenRegisterLines(QObject* form, TADOConnection& connection, int rows)
+{
+    connection.SetConnectionString(u"Data Source="_s + RegisterDb(rows) + u';');
+    connection.Open();
+    auto* table = new TADOTable(form);
+    table->setObjectName(u"tableLines"_s);
+    table->SetConnection(&connection);
+    table->SetTableName(u"lines"_s);
+    table->Open();
+    return table;
+}
+
+inline long PeakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 template <class C> C* Add(TRpCustomBand* band, long double left, long double width, long double height = 35)
 {
