@@ -3,8 +3,8 @@
 #include "platform/error.h"
 #include "preview/rppreview.h"
 #include "preview/rppreviewsearch.h"
-#include "report/model/customreport.h"
 #include "report/export/rpexportfilterlibrary.h"
+#include "report/model/customreport.h"
 #include "report/pages/rpmessages.h"
 #include "report/pages/rpprinter.h"
 

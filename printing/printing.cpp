@@ -2,8 +2,8 @@
 
 #include "printing/rpprintdialog.h"
 #include "printing/tqtprinttarget.h"
-#include "report/pages/rpprinter.h"
 #include "report/generation/reportgeneration.h"
+#include "report/pages/rpprinter.h"
 
 #include <QCoreApplication>
 #include <QPrinter>

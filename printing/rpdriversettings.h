@@ -8,8 +8,8 @@
 // sizes and 256 for a user-defined size; bins and duplex as the tables below.  The functions
 // here are pure; qtprinter.h reads and writes a block on a real printer.
 
-#include "report/pages/tprintersettings.h"
 #include "report/model/rpprintersettings.h"
+#include "report/pages/tprintersettings.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 
 #include "app/dbcontrols/dbedit.h"
 #include "app/dbcontrols/dbgrid.h"
-#include "report/model/customreport.h"
 #include "report/export/rpexportfilterlibrary.h"
+#include "report/model/customreport.h"
 #include "store/adotable.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 
 #include "preview/rpprogressform.h"
 #include "printing/sheetrecorder.h"
-#include "report/model/customreport.h"
 #include "report/export/rpexportfilterlibrary.h"
+#include "report/model/customreport.h"
 
 #include <QAction>
 #include <QCheckBox>

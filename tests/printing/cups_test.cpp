@@ -11,8 +11,8 @@
 #include "printing/printing.h"
 #include "printing/qtprinter.h"
 #include "printing/rpdriversettings.h"
-#include "report/pages/rpprinter.h"
 #include "report/model/report.h"
+#include "report/pages/rpprinter.h"
 
 #include <QDataStream>
 #include <QDir>

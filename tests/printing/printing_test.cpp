@@ -7,8 +7,8 @@
 #include "platform/error.h"
 #include "printing/rpdriversettings.h"
 #include "printing/rpprintdialog.h"
-#include "report/pages/rpprinter.h"
 #include "report/model/report.h"
+#include "report/pages/rpprinter.h"
 #include "sheetrecorder.h"
 
 #include <QCoreApplication>

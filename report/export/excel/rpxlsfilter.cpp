@@ -1,9 +1,9 @@
 #include "report/export/excel/rpxlsfilter.h"
 
 #include "platform/error.h"
-#include "report/model/customreport.h"
 #include "report/export/rpcodepage.h"
 #include "report/expr/rpevenvironment.h"
+#include "report/model/customreport.h"
 #include "report/pages/rpprinter.h"
 
 #include <QCoreApplication>

@@ -12,10 +12,10 @@
 #include "report/controls/rpimage.h"
 #include "report/controls/rppdfshape.h"
 #include "report/controls/rpshape.h"
-#include "report/model/customreport.h"
 #include "report/export/rpexportfile.h"
-#include "report/pages/rpprinter.h"
+#include "report/model/customreport.h"
 #include "report/model/rpcustomband.h"
+#include "report/pages/rpprinter.h"
 #include "store/dataset.h"
 #include "store/field.h"
 

@@ -1,8 +1,8 @@
 #include "report/export/rtf/rprtffilter.h"
 
 #include "platform/units.h"
-#include "report/model/customreport.h"
 #include "report/export/rpcodepage.h"
+#include "report/model/customreport.h"
 #include "report/model/rppage.h"
 
 #include <QFontDatabase>
