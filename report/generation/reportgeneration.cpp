@@ -580,6 +580,8 @@ void TCustomReport::StartNewPage()
         TRpEvEnvironment::SetIntegerElement(run.PageNumberElement, run.PageNumber);
     if (run.DrawToCanvas || run.PageNumber == 1)
         Printer()->NewPage();
+    else
+        Printer()->DiscardPageContent(); // an export keeps no pages, only the one it measures on
     run.CurrentY = RoundToEven(Page().NativeTopMargin());
     if (OnStartPage)
         OnStartPage(this);

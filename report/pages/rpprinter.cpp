@@ -226,6 +226,12 @@ void TRpPrinter::NewPage()
     }
 }
 
+void TRpPrinter::DiscardPageContent()
+{
+    if (picture_)
+        picture_->TakePicture();
+}
+
 void TRpPrinter::EndDocument()
 {
     if (status_ != Busy)

@@ -69,6 +69,10 @@ public:
     void NewPage();
     void EndDocument();
     void AbortDocument();
+    // Empties the page being drawn without finishing it.  An export run draws nothing but
+    // measures on its first page to the end; what the controls leave there (clip and font
+    // changes) must not pile up over the whole run.
+    void DiscardPageContent();
     void RequestCancel() { cancelled_ = true; }
     bool Cancelled() const { return cancelled_; }
 

@@ -7,8 +7,10 @@
 #include "report/controls/rpshape.h"
 #include "report/export/recordingfilter.h"
 #include "report/pages/rpmessages.h"
+#include "platform/recordingcanvas.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "platform/error.h"
 
@@ -85,6 +87,45 @@ TEST(Export, ContinuousFilterProducesOnePage)
     EXPECT_EQ(continuous.CallsOf(u"NewPage"_s).size(), 1);
     EXPECT_EQ(continuous.CallsOf(u"TextOut"_s).size(), 81);
     EXPECT_EQ(continuous.CallsOf(u"TextOut"_s).at(79), u"TextOut 100 8000 L 79"_s);
+}
+
+// An export keeps no pages, yet it measures text on the recorder's first page to the end of
+// the run.  What the controls leave there (each label resets its clip) must go at every break,
+// or a long export holds every page's leftovers at once.
+class TMeasuringPageFilter : public TRpExportFilter {
+public:
+    using TRpExportFilter::TRpExportFilter;
+    void EndPage() override
+    {
+        TRpPrinter* recorder = Owner() ? Owner()->Printer() : nullptr;
+        if (auto* page = recorder ? dynamic_cast<billora::RecordingCanvas*>(recorder->PageCanvas()) : nullptr)
+            Records.push_back(page->Picture().Records().size());
+    }
+    std::vector<size_t> Records; // on the measuring page, at the end of every page
+};
+
+TEST(Export, MeasuringPageDoesNotGrowOverTheRun)
+{
+    QObject form;
+    QStringList rows;
+    for (int i = 0; i < 200; ++i)
+        rows << QString::number(i);
+    Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, rows));
+    TReport* report = MakeReport(&form);
+    report->SetDataSet(db.Table(&form, u"N"_s));
+    TRpBand* detail = AddBand(*report, rbDetail, 100);
+    auto* value = AddControl<TRpDBText>(detail, 0, 0, 300, 50);
+    value->SetDataSet(report->DataSet());
+    value->SetDataField(u"V"_s);
+    AddLabel(detail, u"Line"_s, 400, 0, 400, 50);
+    report->SetPrinter(std::make_unique<TRpPrinter>());
+
+    TMeasuringPageFilter filter(u"m"_s);
+    report->ExportToFilter(&filter);
+    ASSERT_EQ(filter.Records.size(), 8u); // 200 x 100 on bodies of 2770
+    // Every full page leaves as much as the first; the last, shorter page less.
+    EXPECT_GT(filter.Records.front(), 0u);
+    EXPECT_EQ(*std::max_element(filter.Records.begin(), filter.Records.end()), filter.Records.front());
 }
 
 // An export asked for while the report runs is refused: the run keeps its recorder and pages.
