@@ -3,11 +3,11 @@
 
 #include "genfixture.h"
 
+#include "platform/recordingcanvas.h"
 #include "report/controls/rpdbtext.h"
 #include "report/controls/rpshape.h"
 #include "report/export/recordingfilter.h"
 #include "report/pages/rpmessages.h"
-#include "platform/recordingcanvas.h"
 
 #include <QCoreApplication>
 #include <algorithm>
