@@ -214,6 +214,7 @@ void TRpPrinter::NewPage()
         const int screen = billora::ScreenPixelsPerInch();
         picture_ = std::make_unique<billora::RecordingCanvas>(
             QSize(DeviceWidth(PageWidth()), DeviceHeight(PageLength())), screen, screen);
+        picture_->SetRecording(!measureOnly_);
         pageCanvas_ = picture_.get();
     } else {
         if (!printer_->Printing())
@@ -226,10 +227,11 @@ void TRpPrinter::NewPage()
     }
 }
 
-void TRpPrinter::DiscardPageContent()
+void TRpPrinter::SetMeasureOnly(bool on)
 {
+    measureOnly_ = on;
     if (picture_)
-        picture_->TakePicture();
+        picture_->SetRecording(!on);
 }
 
 void TRpPrinter::EndDocument()

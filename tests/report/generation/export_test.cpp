@@ -10,7 +10,6 @@
 #include "report/pages/rpmessages.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 
 #include "platform/error.h"
 
@@ -90,11 +89,16 @@ TEST(Export, ContinuousFilterProducesOnePage)
 }
 
 // An export keeps no pages, yet it measures text on the recorder's first page to the end of
-// the run.  What the controls leave there (each label resets its clip) must go at every break,
-// or a long export holds every page's leftovers at once.
+// the run, which on a continuous filter is the only page.  What the controls leave there (each
+// label resets its clip) must not gather, or a long export holds a record for every label.
 class TMeasuringPageFilter : public TRpExportFilter {
 public:
-    using TRpExportFilter::TRpExportFilter;
+    TMeasuringPageFilter(const QString& fileName, bool continuous)
+        : TRpExportFilter(fileName)
+        , continuous_(continuous)
+    {
+    }
+    bool IsContinuous() const override { return continuous_; }
     void EndPage() override
     {
         TRpPrinter* recorder = Owner() ? Owner()->Printer() : nullptr;
@@ -102,9 +106,12 @@ public:
             Records.push_back(page->Picture().Records().size());
     }
     std::vector<size_t> Records; // on the measuring page, at the end of every page
+
+private:
+    bool continuous_;
 };
 
-TEST(Export, MeasuringPageDoesNotGrowOverTheRun)
+TEST(Export, MeasuringPageKeepsNothing)
 {
     QObject form;
     QStringList rows;
@@ -118,14 +125,21 @@ TEST(Export, MeasuringPageDoesNotGrowOverTheRun)
     value->SetDataSet(report->DataSet());
     value->SetDataField(u"V"_s);
     AddLabel(detail, u"Line"_s, 400, 0, 400, 50);
-    report->SetPrinter(std::make_unique<TRpPrinter>());
 
-    TMeasuringPageFilter filter(u"m"_s);
-    report->ExportToFilter(&filter);
-    ASSERT_EQ(filter.Records.size(), 8u); // 200 x 100 on bodies of 2770
-    // Every full page leaves as much as the first; the last, shorter page less.
-    EXPECT_GT(filter.Records.front(), 0u);
-    EXPECT_EQ(*std::max_element(filter.Records.begin(), filter.Records.end()), filter.Records.front());
+    const struct {
+        bool continuous;
+        size_t pages;
+    } cases[] = { { false, 8 }, { true, 1 } }; // 200 x 100 on bodies of 2770, or one long page
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.continuous ? "continuous" : "paged");
+        report->SetPrinter(std::make_unique<TRpPrinter>());
+        TMeasuringPageFilter filter(u"m"_s, c.continuous);
+        report->ExportToFilter(&filter);
+        EXPECT_EQ(filter.Records, std::vector<size_t>(c.pages, 0));
+    }
+    // The recorder the report kept across the exports records its next run in full.
+    report->CreateReport(false);
+    EXPECT_EQ(PageWords(*report).size(), 400);
 }
 
 // An export asked for while the report runs is refused: the run keeps its recorder and pages.
