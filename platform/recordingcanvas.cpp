@@ -34,6 +34,12 @@ RecordingCanvas::RecordingCanvas(QSize size, double dpiX, double dpiY)
 {
 }
 
+void RecordingCanvas::Record(PictureRecord record)
+{
+    if (recording_)
+        picture_.Append(std::move(record));
+}
+
 PagePicture RecordingCanvas::TakePicture()
 {
     PagePicture out = std::move(picture_);
@@ -49,7 +55,7 @@ void RecordingCanvas::SetFont(const CanvasFont& font)
     if (font == font_)
         return;
     font_ = font;
-    picture_.Append(PictureSetFont { font });
+    Record(PictureSetFont { font });
 }
 
 void RecordingCanvas::SetPen(const CanvasPen& pen)
@@ -57,7 +63,7 @@ void RecordingCanvas::SetPen(const CanvasPen& pen)
     if (pen == pen_)
         return;
     pen_ = pen;
-    picture_.Append(PictureSetPen { pen });
+    Record(PictureSetPen { pen });
 }
 
 void RecordingCanvas::SetBrush(const CanvasBrush& brush)
@@ -65,7 +71,7 @@ void RecordingCanvas::SetBrush(const CanvasBrush& brush)
     if (brush == brush_)
         return;
     brush_ = brush;
-    picture_.Append(PictureSetBrush { brush });
+    Record(PictureSetBrush { brush });
 }
 
 void RecordingCanvas::TextOut(int x, int y, const QString& text, quint16 align, const QRect& clip)
@@ -76,8 +82,7 @@ void RecordingCanvas::TextOut(int x, int y, const QString& text, quint16 align, 
         align &= ~quint16(TextAlign::HorizontalMask);
     if ((align & TextAlign::VerticalMask) == TextAlign::VerticalMask)
         align &= ~quint16(TextAlign::VerticalMask);
-    picture_.Append(
-        PictureTextOut { Clamp(x), Clamp(y), align, clip.isNull() ? QRect() : Clamp(clip), text });
+    Record(PictureTextOut { Clamp(x), Clamp(y), align, clip.isNull() ? QRect() : Clamp(clip), text });
 }
 
 QSize RecordingCanvas::TextExtent(const QString& text) const
@@ -87,42 +92,42 @@ QSize RecordingCanvas::TextExtent(const QString& text) const
 
 void RecordingCanvas::Line(int x1, int y1, int x2, int y2)
 {
-    picture_.Append(PictureLine { Clamp(x1), Clamp(y1), Clamp(x2), Clamp(y2) });
+    Record(PictureLine { Clamp(x1), Clamp(y1), Clamp(x2), Clamp(y2) });
 }
 
 void RecordingCanvas::Rectangle(const QRect& rect)
 {
-    picture_.Append(PictureRectangle { Clamp(rect) });
+    Record(PictureRectangle { Clamp(rect) });
 }
 
 void RecordingCanvas::Ellipse(const QRect& rect)
 {
-    picture_.Append(PictureEllipse { Clamp(rect) });
+    Record(PictureEllipse { Clamp(rect) });
 }
 
 void RecordingCanvas::RoundRect(const QRect& rect, int cornerWidth, int cornerHeight)
 {
-    picture_.Append(PictureRoundRect { Clamp(rect), Clamp(cornerWidth), Clamp(cornerHeight) });
+    Record(PictureRoundRect { Clamp(rect), Clamp(cornerWidth), Clamp(cornerHeight) });
 }
 
 void RecordingCanvas::FillRect(const QRect& rect, const QColor& color)
 {
-    picture_.Append(PictureFillRect { Clamp(rect), color });
+    Record(PictureFillRect { Clamp(rect), color });
 }
 
 void RecordingCanvas::StretchPicture(const QRect& dest, const QByteArray& picture)
 {
-    picture_.Append(PictureStretch { Clamp(dest), picture });
+    Record(PictureStretch { Clamp(dest), picture });
 }
 
 void RecordingCanvas::SetClipRect(const QRect& rect)
 {
-    picture_.Append(PictureSetClip { Clamp(rect) });
+    Record(PictureSetClip { Clamp(rect) });
 }
 
 void RecordingCanvas::ResetClip()
 {
-    picture_.Append(PictureResetClip {});
+    Record(PictureResetClip {});
 }
 
 } // namespace billora

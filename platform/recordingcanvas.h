@@ -23,6 +23,10 @@ public:
     const PagePicture& Picture() const { return picture_; }
     // Hands the recorded picture to the caller and starts an empty one of the same size.
     PagePicture TakePicture();
+    // While off, calls still set the font, pen and brush (so text measures as before) but leave
+    // nothing in the picture: a surface to measure on, for a run that keeps no drawing.
+    void SetRecording(bool on) { recording_ = on; }
+    bool Recording() const { return recording_; }
 
     double DpiX() const override { return picture_.DpiX(); }
     double DpiY() const override { return picture_.DpiY(); }
@@ -45,7 +49,10 @@ public:
     void ResetClip() override;
 
 private:
+    void Record(PictureRecord record);
+
     PagePicture picture_;
+    bool recording_ = true;
     CanvasFont font_;
     CanvasPen pen_;
     CanvasBrush brush_;

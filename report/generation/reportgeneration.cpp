@@ -578,6 +578,9 @@ void TCustomReport::StartNewPage()
     ++run.PageNumber;
     if (run.PageNumberElement)
         TRpEvEnvironment::SetIntegerElement(run.PageNumberElement, run.PageNumber);
+    // An export keeps no pages: it measures on the first one to the end of the run, which
+    // must not gather what the controls leave on it (a clip reset for every label).
+    Printer()->SetMeasureOnly(!run.DrawToCanvas);
     if (run.DrawToCanvas || run.PageNumber == 1)
         Printer()->NewPage();
     run.CurrentY = RoundToEven(Page().NativeTopMargin());

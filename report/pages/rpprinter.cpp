@@ -214,6 +214,7 @@ void TRpPrinter::NewPage()
         const int screen = billora::ScreenPixelsPerInch();
         picture_ = std::make_unique<billora::RecordingCanvas>(
             QSize(DeviceWidth(PageWidth()), DeviceHeight(PageLength())), screen, screen);
+        picture_->SetRecording(!measureOnly_);
         pageCanvas_ = picture_.get();
     } else {
         if (!printer_->Printing())
@@ -224,6 +225,13 @@ void TRpPrinter::NewPage()
         xFactor_ = printer_->DpiX() / 254.0L;
         yFactor_ = printer_->DpiY() / 254.0L;
     }
+}
+
+void TRpPrinter::SetMeasureOnly(bool on)
+{
+    measureOnly_ = on;
+    if (picture_)
+        picture_->SetRecording(!on);
 }
 
 void TRpPrinter::EndDocument()

@@ -69,6 +69,10 @@ public:
     void NewPage();
     void EndDocument();
     void AbortDocument();
+    // True while a run draws nothing (an export): recorded pages then still measure text but
+    // keep no drawing, so the one page an export measures on to its end stays empty.
+    void SetMeasureOnly(bool on);
+    bool MeasureOnly() const { return measureOnly_; }
     void RequestCancel() { cancelled_ = true; }
     bool Cancelled() const { return cancelled_; }
 
@@ -213,4 +217,5 @@ private:
     bool loadedFromFile_ = false;
     TPrinterSettings settings_;
     bool cancelled_ = false;
+    bool measureOnly_ = false;
 };

@@ -94,6 +94,28 @@ TEST(PagePicture, RecorderSkipsStateThatDidNotChange)
     EXPECT_TRUE(c.Picture().Records().empty());
 }
 
+// A recorder that only measures (an export's page) keeps nothing, yet measures with the
+// state it was given exactly as a recording one does.
+TEST(PagePicture, MeasuringRecorderKeepsNothingAndMeasuresAlike)
+{
+    const PagePicture page = EveryRecordPage();
+    RecordingCanvas measuring(page.Size(), page.DpiX(), page.DpiY());
+    RecordingCanvas recording(page.Size(), page.DpiX(), page.DpiY());
+    measuring.SetRecording(false);
+    page.Play(measuring);
+    page.Play(recording);
+    EXPECT_TRUE(measuring.Picture().Records().empty());
+    EXPECT_EQ(measuring.Font(), recording.Font());
+    EXPECT_EQ(measuring.Pen(), recording.Pen());
+    EXPECT_EQ(measuring.Brush(), recording.Brush());
+    EXPECT_EQ(measuring.TextExtent(u"Invoice 1,234.56"_s), recording.TextExtent(u"Invoice 1,234.56"_s));
+
+    measuring.SetRecording(true);
+    measuring.Line(1, 2, 3, 4);
+    const std::vector<PictureRecord> line { PictureLine { 1, 2, 3, 4 } };
+    EXPECT_EQ(measuring.Picture().Records(), line);
+}
+
 TEST(PagePicture, EveryTruncationIsRefused)
 {
     const QByteArray bytes = EveryRecordPage().Serialize();

@@ -3,6 +3,7 @@
 
 #include "genfixture.h"
 
+#include "platform/recordingcanvas.h"
 #include "report/controls/rpdbtext.h"
 #include "report/controls/rpshape.h"
 #include "report/export/recordingfilter.h"
@@ -85,6 +86,60 @@ TEST(Export, ContinuousFilterProducesOnePage)
     EXPECT_EQ(continuous.CallsOf(u"NewPage"_s).size(), 1);
     EXPECT_EQ(continuous.CallsOf(u"TextOut"_s).size(), 81);
     EXPECT_EQ(continuous.CallsOf(u"TextOut"_s).at(79), u"TextOut 100 8000 L 79"_s);
+}
+
+// An export keeps no pages, yet it measures text on the recorder's first page to the end of
+// the run, which on a continuous filter is the only page.  What the controls leave there (each
+// label resets its clip) must not gather, or a long export holds a record for every label.
+class TMeasuringPageFilter : public TRpExportFilter {
+public:
+    TMeasuringPageFilter(const QString& fileName, bool continuous)
+        : TRpExportFilter(fileName)
+        , continuous_(continuous)
+    {
+    }
+    bool IsContinuous() const override { return continuous_; }
+    void EndPage() override
+    {
+        TRpPrinter* recorder = Owner() ? Owner()->Printer() : nullptr;
+        if (auto* page = recorder ? dynamic_cast<billora::RecordingCanvas*>(recorder->PageCanvas()) : nullptr)
+            Records.push_back(page->Picture().Records().size());
+    }
+    std::vector<size_t> Records; // on the measuring page, at the end of every page
+
+private:
+    bool continuous_;
+};
+
+TEST(Export, MeasuringPageKeepsNothing)
+{
+    QObject form;
+    QStringList rows;
+    for (int i = 0; i < 200; ++i)
+        rows << QString::number(i);
+    Database db(QStringList { u"CREATE TABLE N (V INTEGER)"_s } + Rows(u"N"_s, rows));
+    TReport* report = MakeReport(&form);
+    report->SetDataSet(db.Table(&form, u"N"_s));
+    TRpBand* detail = AddBand(*report, rbDetail, 100);
+    auto* value = AddControl<TRpDBText>(detail, 0, 0, 300, 50);
+    value->SetDataSet(report->DataSet());
+    value->SetDataField(u"V"_s);
+    AddLabel(detail, u"Line"_s, 400, 0, 400, 50);
+
+    const struct {
+        bool continuous;
+        size_t pages;
+    } cases[] = { { false, 8 }, { true, 1 } }; // 200 x 100 on bodies of 2770, or one long page
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.continuous ? "continuous" : "paged");
+        report->SetPrinter(std::make_unique<TRpPrinter>());
+        TMeasuringPageFilter filter(u"m"_s, c.continuous);
+        report->ExportToFilter(&filter);
+        EXPECT_EQ(filter.Records, std::vector<size_t>(c.pages, 0));
+    }
+    // The recorder the report kept across the exports records its next run in full.
+    report->CreateReport(false);
+    EXPECT_EQ(PageWords(*report).size(), 400);
 }
 
 // An export asked for while the report runs is refused: the run keeps its recorder and pages.
