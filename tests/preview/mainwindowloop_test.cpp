@@ -73,7 +73,7 @@ TEST_F(MainWindowLoop, NewInvoicePreviewedAndSavedAsPdf)
             if (filters[i]->Extension == u"PDF"_s)
                 pdfEntry = int(i) + 2;
         ASSERT_GT(pdfEntry, 0) << "the save dialog offers PDF";
-        WhenModal([&pdfMessage](QWidget* modal) {
+        QPointer<QTimer> watcher = previewtest::WhenModal([&pdfMessage](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 pdfMessage = box->text();
                 box->accept();
@@ -81,6 +81,7 @@ TEST_F(MainWindowLoop, NewInvoicePreviewedAndSavedAsPdf)
         });
         w.SaveReportTo(pdf, pdfEntry);
         QApplication::processEvents();
+        delete watcher; // the PDF was written: no message is coming
         QTest::keyClick(w.RpPreview, Qt::Key_Escape);
     });
     Click(f->btnPreview);

@@ -68,7 +68,7 @@ inline TRpStandardPreview* ShownPreview()
 // returned, inside the preview's loop.
 inline void WhenPreviewFinished(std::function<void(TRpStandardPreview&)> script)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, script] {
         TRpStandardPreview* w = ShownPreview();
@@ -86,10 +86,12 @@ inline void WhenPreviewFinished(std::function<void(TRpStandardPreview&)> script)
     timer->start();
 }
 
-// Runs `action` on the next modal dialog once it shows.
-inline void WhenModal(std::function<void(QWidget*)> action)
+// Runs `action` on the next modal dialog once it shows.  The watcher returned stops itself
+// once it has acted; a caller that expects no dialog deletes it.  Owned by the application so
+// one never left waiting outlives it.
+inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> action)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -99,6 +101,7 @@ inline void WhenModal(std::function<void(QWidget*)> action)
         }
     });
     timer->start();
+    return timer;
 }
 
 // Chooses `path` in a file dialog and accepts it.  The dialog reads its folder in the
@@ -108,7 +111,7 @@ inline void ChooseFile(QFileDialog* dialog, const QString& path, int filterEntry
     if (filterEntry >= 0)
         dialog->selectNameFilter(dialog->nameFilters().value(filterEntry));
     QPointer<QFileDialog> guard(dialog);
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(dialog); // goes with the dialog when that accepts at once
     timer->setInterval(20);
     auto attempt = [guard, path, timer] {
         if (!guard || !guard->isVisible()) {

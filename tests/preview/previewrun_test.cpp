@@ -139,7 +139,7 @@ TEST(PreviewRun, InvoiceSavesAsReportFileAndThroughEveryRegisteredFormat)
             const QString file = dir.filePath(u"invoice."_s + filters[i]->Extension);
             SCOPED_TRACE(file.toStdString());
             QString message;
-            WhenModal([&message](QWidget* modal) {
+            QPointer<QTimer> watcher = WhenModal([&message](QWidget* modal) {
                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                     message = box->text();
                     box->accept();
@@ -148,6 +148,7 @@ TEST(PreviewRun, InvoiceSavesAsReportFileAndThroughEveryRegisteredFormat)
             w.SaveReportTo(file, int(i) + 2);
             // The watcher is still waiting when no message came: answer nothing more.
             QApplication::processEvents();
+            delete watcher;
             if (message.isEmpty()) {
                 EXPECT_TRUE(QFile::exists(file));
                 EXPECT_GT(QFileInfo(file).size(), 0);
@@ -170,7 +171,6 @@ TEST(PreviewRun, InvoiceSavesAsReportFileAndThroughEveryRegisteredFormat)
         w.close();
     });
     billora::InvoiceReport::RunInvoiceReport(db.Connection(), id, u"3.00"_s, false);
-    // A stray message watcher of a format that wrote its file is still waiting; let it go.
     EXPECT_TRUE(checked);
     FlushDeletes();
     EXPECT_EQ(PreviewWindowsOpen(), 0);
